@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// One subcommand of the `velor` command line. `args` holds the words after
+// the command name. Returns the process exit code.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Value of "--name value" in args; empty when absent.
+QString optionValue(const QStringList& args, const QString& name);
+bool hasOption(const QStringList& args, const QString& name);

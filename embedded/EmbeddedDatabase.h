@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+// The embedded stand-in for the host's database: one SQLite file per schema
+// in a folder, the tables and views the library reads, the stored routines
+// it calls, and a seeded demo-data generator.
+namespace embedded {
+
+// Schemas in attach order: velor, velor_ven, velor_fis, velor_fin,
+// velor_mat, velor_fro, velor_rh, velor_nfe, velor_pec.
+const QStringList& schemaNames();
+
+// Creates the tables, views and indexes of every schema on a connection
+// opened with create=true. Idempotent objects only (CREATE ... IF NOT EXISTS).
+void createSchema(db::Connection& conn);
+
+// Registers the stored routines (functions, procedures, the role check) on
+// a connection. Every connection of the embedded database gets them.
+void installRoutines(db::Connection& conn);
+
+struct DemoOptions {
+    int loads = 40;          // about this many shipped loads
+    unsigned seed = 20261215;
+    QString user = "VELOR";  // database user granted every company
+    // Called with 0..100 while generating.
+    std::function<void(int percent)> progress;
+};
+
+// Fills a freshly created database with deterministic demo data.
+void generateDemoData(db::Connection& conn, const DemoOptions& options);
+
+// Creates a new database folder with the schema (and demo data when
+// demoLoads > 0). Refuses, touching nothing, when the folder already holds a
+// database. Throws db::DatabaseError or std::runtime_error with a Portuguese
+// message.
+void createDatabase(const QString& folder, int demoLoads, const DemoOptions& options = {});
+
+// Opens an existing database folder (or every schema in memory when folder
+// is empty) as user/password, with the routines installed. The login is
+// checked against the database's users when it defines any.
+std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& user,
+                                             const QString& password);
+
+// In-memory database with the schema and routines, for tests.
+std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user = "VELOR");
+
+// Registers the driver "ORACLE" with the default session: parameter
+// "SERVER NAME" is the database folder, "USER NAME" and "PASSWORD" the login.
+void registerDriver();
+
+} // namespace embedded

@@ -1,0 +1,502 @@
+#include "Connection.h"
+
+#include "DatabaseError.h"
+#include "DayCount.h"
+#include "HostDialect.h"
+#include "HostFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+// ---------------------------------------------------------------- ParamValues
+
+void ParamValues::set(const QString& name, TypedValue value)
+{
+    m_values[name.toLower()] = std::move(value);
+}
+
+const TypedValue* ParamValues::find(const QString& name) const
+{
+    auto it = m_values.find(name.toLower());
+    return it == m_values.end() ? nullptr : &it->second;
+}
+
+QString routineSqlName(const QString& dottedName)
+{
+    QString s = dottedName.toUpper();
+    s.replace(u'.', QLatin1String("__"));
+    return s;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames)
+    : m_conn(conn), m_stmt(stmt), m_sql(std::move(sql)), m_quotedNames(std::move(quotedNames))
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_conn.raw())), m_sql, rc);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const
+{
+    const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+    return m_quotedNames.contains(name) ? name : name.toUpper();
+}
+
+DataType Statement::declaredType(int i) const
+{
+    const char* decl = sqlite3_column_decltype(m_stmt, i);
+    if (!decl)
+        return DataType::Unknown;
+    const QString d = QString::fromLatin1(decl).toUpper();
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        return DataType::DateTime;
+    if (d.contains(QLatin1String("INT")))
+        return DataType::Integer;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+        return DataType::String;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")))
+        return DataType::Blob;
+    return DataType::Float;
+}
+
+QVariant Statement::value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT: {
+        const int len = sqlite3_column_bytes(m_stmt, i);
+        if (len == 0)
+            return QVariant();  // the host database has no empty text
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), len));
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(m_stmt, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+DataType Statement::valueType(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return DataType::Integer;
+    case SQLITE_FLOAT: return DataType::Float;
+    case SQLITE_TEXT: return DataType::String;
+    case SQLITE_BLOB: return DataType::Blob;
+    default: return DataType::Unknown;
+    }
+}
+
+// ---------------------------------------------------------------- Connection
+
+namespace {
+
+void check(sqlite3* db, int rc, const QString& sql)
+{
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sql, rc);
+}
+
+void bindValue(sqlite3_stmt* st, int idx, const TypedValue& v)
+{
+    const QVariant& q = v.value;
+    if (q.isNull()) {
+        sqlite3_bind_null(st, idx);
+        return;
+    }
+    DataType t = v.type;
+    if (t == DataType::Unknown) {
+        switch (q.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            t = DataType::Integer;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            t = DataType::Float;
+            break;
+        case QMetaType::QByteArray:
+            t = DataType::Blob;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            t = DataType::DateTime;
+            break;
+        default:
+            t = DataType::String;
+        }
+    }
+    switch (t) {
+    case DataType::Integer:
+        sqlite3_bind_int64(st, idx, q.toLongLong());
+        break;
+    case DataType::Float:
+        sqlite3_bind_double(st, idx, q.toDouble());
+        break;
+    case DataType::DateTime:
+        if (q.typeId() == QMetaType::QDateTime)
+            sqlite3_bind_double(st, idx, toDayCount(q.toDateTime()));
+        else if (q.typeId() == QMetaType::QDate)
+            sqlite3_bind_double(st, idx, toDayCount(q.toDate()));
+        else
+            sqlite3_bind_double(st, idx, q.toDouble());
+        break;
+    case DataType::Blob: {
+        const QByteArray b = q.toByteArray();
+        sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray u = q.toString().toUtf8();
+        if (u.isEmpty())
+            sqlite3_bind_null(st, idx);  // an empty text is NULL on the host database
+        else
+            sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant fromSqliteValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const int len = sqlite3_value_bytes(v);
+        if (len == 0)
+            return QVariant();
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), len));
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+void setSqliteResult(sqlite3_context* ctx, const QVariant& r)
+{
+    if (r.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (r.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_result_int64(ctx, r.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, r.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = r.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray u = r.toString().toUtf8();
+        if (u.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+struct FunctionHolder {
+    Connection* conn;
+    FunctionFn fn;
+};
+
+void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* h = static_cast<FunctionHolder*>(sqlite3_user_data(ctx));
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args << fromSqliteValue(argv[i]);
+    try {
+        setSqliteResult(ctx, h->fn(*h->conn, args));
+    } catch (const DatabaseError& e) {
+        const QByteArray m = e.message().toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// Savepoint around an anonymous block: the block's work stands or falls whole.
+class BlockSavepoint {
+public:
+    explicit BlockSavepoint(Connection& c) : m_conn(c)
+    {
+        m_conn.exec(QStringLiteral("SAVEPOINT velor_block"));
+    }
+    ~BlockSavepoint()
+    {
+        if (!m_done) {
+            sqlite3_exec(m_conn.raw(), "ROLLBACK TO velor_block", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_conn.raw(), "RELEASE velor_block", nullptr, nullptr, nullptr);
+        }
+    }
+    void commit()
+    {
+        m_conn.exec(QStringLiteral("RELEASE velor_block"));
+        m_done = true;
+    }
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+} // namespace
+
+Connection::Connection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder)) {}
+
+Connection::~Connection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& folder, const QStringList& schemas, bool create)
+{
+    if (!folder.isEmpty() && !create) {
+        for (const QString& s : schemas)
+            if (!QFileInfo::exists(QDir(folder).filePath(s + QStringLiteral(".db"))))
+                throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
+                                        .arg(QDir(folder).filePath(s + QStringLiteral(".db"))));
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(raw);
+        throw DatabaseError(msg, {}, rc);
+    }
+    std::unique_ptr<Connection> conn(new Connection(raw, folder));
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_extended_result_codes(raw, 1);
+    for (const QString& s : schemas) {
+        const QString file = folder.isEmpty() ? QStringLiteral(":memory:")
+                                              : QDir(folder).filePath(s + QStringLiteral(".db"));
+        sqlite3_stmt* st = nullptr;
+        const QByteArray attach = QStringLiteral("ATTACH DATABASE ?1 AS \"%1\"").arg(s).toUtf8();
+        check(raw, sqlite3_prepare_v2(raw, attach.constData(), -1, &st, nullptr), QString::fromUtf8(attach));
+        const QByteArray f = file.toUtf8();
+        sqlite3_bind_text(st, 1, f.constData(), -1, SQLITE_TRANSIENT);
+        const int src = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (src != SQLITE_DONE)
+            throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))),
+                                {}, src);
+    }
+    // The host database compares LIKE patterns with case.
+    conn->exec(QStringLiteral("PRAGMA case_sensitive_like = ON;"
+                              "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1));"
+                              "INSERT INTO main.DUAL VALUES('X');"));
+    registerHostFunctions(*conn);
+    return conn;
+}
+
+void Connection::registerFunction(const QString& name, int argCount, FunctionFn fn)
+{
+    const QByteArray sqlName = routineSqlName(name).toUtf8();
+    auto* holder = new FunctionHolder{this, std::move(fn)};
+    const int rc = sqlite3_create_function_v2(
+        m_db, sqlName.constData(), argCount, SQLITE_UTF8, holder, callFunction, nullptr, nullptr,
+        [](void* p) { delete static_cast<FunctionHolder*>(p); });
+    check(m_db, rc, QString::fromUtf8(sqlName));
+    m_functions.insert(name.toUpper());
+}
+
+void Connection::registerProcedure(const QString& name, ProcedureFn fn)
+{
+    m_procedures.insert(name.toUpper(), std::move(fn));
+}
+
+bool Connection::hasRoutine(const QString& dottedName) const
+{
+    const QString n = dottedName.toUpper();
+    return m_functions.contains(n) || m_procedures.contains(n);
+}
+
+bool Connection::isProcedure(const QString& dottedName) const
+{
+    return m_procedures.contains(dottedName.toUpper());
+}
+
+double Connection::now() const
+{
+    return m_clock ? m_clock() : toDayCount(QDateTime::currentDateTime());
+}
+
+std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const ParamValues& params)
+{
+    const auto tr = dialect::translate(hostSql, [this](const QString& n) { return m_functions.contains(n); });
+    const QString shownSql = dialect::maskSecrets(hostSql);
+    const QByteArray utf8 = tr.sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, &tail);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), shownSql, rc);
+    auto stmt = std::make_unique<Statement>(*this, st, shownSql, tr.quotedNames);
+    if (!st)
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), shownSql);
+    // One statement per call: anything after it is refused, never run.
+    if (tail && !QString::fromUtf8(tail).trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"), shownSql);
+    for (int i = 0; i < tr.paramOrder.size(); ++i) {
+        const TypedValue* v = params.find(tr.paramOrder[i]);
+        if (!v)
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(tr.paramOrder[i]), shownSql);
+        bindValue(st, i + 1, *v);
+    }
+    return stmt;
+}
+
+long long Connection::execute(const QString& hostSql, const ParamValues& params)
+{
+    switch (dialect::classify(hostSql)) {
+    case dialect::StatementKind::SetRole:
+        return executeSetRole(hostSql);
+    case dialect::StatementKind::Block:
+        return executeBlock(hostSql, dialect::blockStatements(hostSql), params);
+    default: {
+        auto st = prepare(hostSql, params);
+        while (st->step()) {
+        }
+        return sqlite3_changes64(m_db);
+    }
+    }
+}
+
+long long Connection::executeSetRole(const QString& hostSql)
+{
+    const QString shown = dialect::maskSecrets(hostSql);
+    QString role, password;
+    if (!dialect::parseSetRole(hostSql, &role, &password))
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), shown);
+    try {
+        if (!m_roleCheck)
+            throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role));
+        m_roleCheck(*this, role, password);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(e.message(), shown, e.code());
+    }
+    m_state.roles.insert(role);
+    return 0;
+}
+
+QVariantList Connection::evaluateArguments(const QString& args, const ParamValues& params)
+{
+    QVariantList values;
+    if (args.trimmed().isEmpty())
+        return values;
+    auto st = prepare(QStringLiteral("SELECT ") + args + QStringLiteral(" FROM DUAL"), params);
+    if (st->step())
+        for (int i = 0; i < st->columnCount(); ++i)
+            values << st->value(i);
+    return values;
+}
+
+long long Connection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
+{
+    const QString shown = dialect::maskSecrets(hostSql);
+    long long changed = 0;
+    try {
+        BlockSavepoint sp(*this);
+        for (const QString& stmt : body) {
+            QString name, args;
+            const auto first = dialect::tokenize(stmt);
+            QString keyword;
+            for (const auto& t : first)
+                if (t.kind == dialect::TokenKind::Ident) {
+                    keyword = t.text.toUpper();
+                    break;
+                }
+            if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
+                || keyword == QLatin1String("DELETE")) {
+                auto st = prepare(stmt, params);
+                while (st->step()) {
+                }
+                changed += sqlite3_changes64(m_db);
+            } else if (stmt.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+                // the empty statement
+            } else if (dialect::parseCall(stmt, &name, &args)) {
+                auto it = m_procedures.constFind(name);
+                if (it == m_procedures.constEnd())
+                    throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+                const QVariantList values = evaluateArguments(args, params);
+                (*it)(*this, values);
+            } else {
+                throw DatabaseError(QStringLiteral("PLS-00103: statement not supported in a block: %1").arg(stmt));
+            }
+        }
+        sp.commit();
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(e.message(), shown, e.code());
+    }
+    return changed;
+}
+
+QStringList Connection::parameterNames(const QString& hostSql)
+{
+    return dialect::parameterNames(hostSql);
+}
+
+void Connection::exec(const QString& sqliteSql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DatabaseError(msg, sqliteSql, rc);
+    }
+}
+
+void Connection::callProcedure(const QString& name, const QVariantList& args)
+{
+    auto it = m_procedures.constFind(name.toUpper());
+    if (it == m_procedures.constEnd())
+        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
+    (*it)(*this, args);
+}
+
+} // namespace db

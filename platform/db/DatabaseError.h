@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EngineApi.h"
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+namespace db {
+
+// The one error value of the data layer: the engine's message, its numeric
+// code (the SQLite result code, or an application error number raised by a
+// stored routine) and the statement that failed. Nothing here shows UI.
+class VELOR_ENGINE_API DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(const QString& message, const QString& sql = {}, int code = 1);
+
+    const QString& message() const noexcept { return m_message; }
+    const QString& sql() const noexcept { return m_sql; }
+    int code() const noexcept { return m_code; }
+
+private:
+    QString m_message;
+    QString m_sql;
+    int m_code;
+};
+
+} // namespace db

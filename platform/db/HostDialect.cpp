@@ -1,0 +1,382 @@
+#include "HostDialect.h"
+
+#include "Connection.h"
+#include "DatabaseError.h"
+
+#include <QSet>
+
+namespace db::dialect {
+
+namespace {
+
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// Index of the next token that is neither blank nor comment, or -1.
+int nextSolid(const std::vector<Token>& t, int from)
+{
+    for (int i = from; i < int(t.size()); ++i)
+        if (t[i].kind != TokenKind::Space && t[i].kind != TokenKind::Comment)
+            return i;
+    return -1;
+}
+
+int prevSolid(const std::vector<Token>& t, int from)
+{
+    for (int i = from; i >= 0; --i)
+        if (t[i].kind != TokenKind::Space && t[i].kind != TokenKind::Comment)
+            return i;
+    return -1;
+}
+
+bool isWord(const Token& t, const char* word)
+{
+    return t.kind == TokenKind::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const Token& t, const char* sym)
+{
+    return t.kind == TokenKind::Symbol && t.text == QLatin1String(sym);
+}
+
+std::vector<Token> solidTokens(const QString& sql)
+{
+    std::vector<Token> out;
+    for (auto& t : tokenize(sql))
+        if (t.kind != TokenKind::Space && t.kind != TokenKind::Comment)
+            out.push_back(std::move(t));
+    return out;
+}
+
+// Length of a dotted chain of plain identifiers starting at token i
+// ("A", "A.B", "A.B.C"), in tokens; fills the upper-case dotted name.
+int dottedChain(const std::vector<Token>& t, int i, QString* name)
+{
+    int n = 1;
+    QString s = t[i].text.toUpper();
+    while (i + n + 1 < int(t.size()) && isSymbol(t[i + n], ".") && t[i + n + 1].kind == TokenKind::Ident) {
+        s += u'.' + t[i + n + 1].text.toUpper();
+        n += 2;
+    }
+    *name = s;
+    return n;
+}
+
+} // namespace
+
+std::vector<Token> tokenize(const QString& sql)
+{
+    std::vector<Token> out;
+    const int n = int(sql.size());
+    int i = 0;
+    auto push = [&](TokenKind k, int from, int to) { out.push_back({k, sql.mid(from, to - from)}); };
+    while (i < n) {
+        const QChar c = sql[i];
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && sql[i].isSpace())
+                ++i;
+            push(TokenKind::Space, start, i);
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            push(TokenKind::Comment, start, i);
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            push(TokenKind::Comment, start, i);
+        } else if (c == u'\'' || c == u'"') {
+            ++i;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            push(c == u'\'' ? TokenKind::String : TokenKind::QuotedIdent, start, i);
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+            while (i < n && sql[i].isDigit())
+                ++i;
+            if (i < n && sql[i] == u'.' && !(i + 1 < n && sql[i + 1] == u'.')) {
+                ++i;
+                while (i < n && sql[i].isDigit())
+                    ++i;
+            }
+            if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
+                int j = i + 1;
+                if (j < n && (sql[j] == u'+' || sql[j] == u'-'))
+                    ++j;
+                if (j < n && sql[j].isDigit()) {
+                    i = j;
+                    while (i < n && sql[i].isDigit())
+                        ++i;
+                }
+            }
+            push(TokenKind::Number, start, i);
+        } else if (isIdentStart(c)) {
+            while (i < n && isIdentPart(sql[i]))
+                ++i;
+            push(TokenKind::Ident, start, i);
+        } else if (c == u':' && i + 1 < n && (isIdentPart(sql[i + 1]))) {
+            ++i;
+            while (i < n && isIdentPart(sql[i]))
+                ++i;
+            push(TokenKind::Param, start, i);
+        } else {
+            static const char* twoChar[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>"};
+            int len = 1;
+            for (const char* op : twoChar)
+                if (i + 1 < n && sql[i] == QLatin1Char(op[0]) && sql[i + 1] == QLatin1Char(op[1]))
+                    len = 2;
+            i += len;
+            push(TokenKind::Symbol, start, i);
+        }
+    }
+    return out;
+}
+
+StatementKind classify(const QString& sql)
+{
+    const auto t = solidTokens(sql);
+    if (t.empty())
+        return StatementKind::Plain;
+    if (isWord(t[0], "BEGIN") || isWord(t[0], "DECLARE"))
+        return StatementKind::Block;
+    if (t.size() >= 2 && isWord(t[0], "SET") && isWord(t[1], "ROLE"))
+        return StatementKind::SetRole;
+    return StatementKind::Plain;
+}
+
+Translation translate(const QString& sql, const std::function<bool(const QString&)>& isRoutine)
+{
+    const auto t = tokenize(sql);
+    Translation out;
+    QHash<QString, int> paramIndex;  // lower-case name -> 1-based index
+    QString s;
+    s.reserve(sql.size() + 32);
+    const int first = nextSolid(t, 0);
+    int last = prevSolid(t, int(t.size()) - 1);
+    if (last >= 0 && isSymbol(t[last], ";"))
+        --last;  // a trailing ';' ends the statement; the engine needs none
+
+    for (int i = 0; i <= last && i < int(t.size()); ++i) {
+        const Token& tok = t[i];
+        switch (tok.kind) {
+        case TokenKind::Ident: {
+            const int prev = prevSolid(t, i - 1);
+            const bool afterDot = prev >= 0 && isSymbol(t[prev], ".");
+            if (!afterDot) {
+                QString name;
+                const int len = dottedChain(t, i, &name);
+                if (len > 1 && isRoutine(name)) {
+                    s += routineSqlName(name);
+                    const int nx = nextSolid(t, i + len);
+                    if (nx < 0 || nx > last || !isSymbol(t[nx], "("))
+                        s += QLatin1String("()");
+                    i += len - 1;
+                    break;
+                }
+                if (len == 1 && name == QLatin1String("SYSDATE")) {
+                    const int nx = nextSolid(t, i + 1);
+                    if (nx < 0 || nx > last || !isSymbol(t[nx], "(")) {
+                        s += QLatin1String("SYSDATE()");
+                        break;
+                    }
+                }
+                if (len == 1 && name == QLatin1String("MINUS")) {
+                    s += QLatin1String("EXCEPT");
+                    break;
+                }
+                if (i == first && name == QLatin1String("DELETE")) {
+                    // The host accepts "DELETE table WHERE ..." without FROM.
+                    const int nx = nextSolid(t, i + 1);
+                    s += tok.text;
+                    if (nx >= 0 && t[nx].kind == TokenKind::Ident && !isWord(t[nx], "FROM"))
+                        s += QLatin1String(" FROM");
+                    break;
+                }
+            }
+            s += tok.text;
+            break;
+        }
+        case TokenKind::String:
+            // The host database has no empty text: '' is NULL.
+            s += tok.text == QLatin1String("''") ? QStringLiteral("NULL") : tok.text;
+            break;
+        case TokenKind::QuotedIdent:
+            out.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
+            s += tok.text;
+            break;
+        case TokenKind::Param: {
+            const QString name = tok.text.mid(1);
+            const QString key = name.toLower();
+            int idx = paramIndex.value(key, 0);
+            if (!idx) {
+                out.paramOrder << name;
+                idx = int(out.paramOrder.size());
+                paramIndex.insert(key, idx);
+            }
+            s += u'?' + QString::number(idx);
+            break;
+        }
+        case TokenKind::Symbol:
+            // Division of two whole numbers is exact on the host database.
+            s += tok.text == QLatin1String("/") ? QStringLiteral("* 1.0 /") : tok.text;
+            break;
+        default:
+            s += tok.text;
+        }
+    }
+    out.sql = s;
+    return out;
+}
+
+QStringList blockStatements(const QString& sql)
+{
+    const auto t = tokenize(sql);
+    int begin = nextSolid(t, 0);
+    if (begin < 0 || !isWord(t[begin], "BEGIN"))
+        throw DatabaseError(QStringLiteral("PLS-00103: bloco anônimo não suportado"), sql);
+    // The block ends at its last END (followed by an optional ';').
+    int end = prevSolid(t, int(t.size()) - 1);
+    if (end >= 0 && isSymbol(t[end], ";"))
+        end = prevSolid(t, end - 1);
+    if (end <= begin || !isWord(t[end], "END"))
+        throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\""), sql);
+
+    QStringList out;
+    QString current;
+    int depth = 0;
+    for (int i = begin + 1; i < end; ++i) {
+        const Token& tok = t[i];
+        if (isSymbol(tok, "("))
+            ++depth;
+        else if (isSymbol(tok, ")"))
+            --depth;
+        if (depth == 0 && isSymbol(tok, ";")) {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += tok.text;
+    }
+    if (!current.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"END\""), sql);
+    return out;
+}
+
+bool parseCall(const QString& stmt, QString* name, QString* args)
+{
+    const auto all = tokenize(stmt);
+    const int i = nextSolid(all, 0);
+    if (i < 0 || all[i].kind != TokenKind::Ident)
+        return false;
+    QString n;
+    const int len = dottedChain(all, i, &n);
+    int j = nextSolid(all, i + len);
+    if (j < 0) {
+        *name = n;
+        args->clear();
+        return true;
+    }
+    if (!isSymbol(all[j], "("))
+        return false;
+    // Arguments run to the matching ')', which must end the statement.
+    int depth = 0;
+    QString a;
+    for (int k = j; k < int(all.size()); ++k) {
+        if (isSymbol(all[k], "("))
+            ++depth;
+        else if (isSymbol(all[k], ")")) {
+            if (--depth == 0) {
+                if (nextSolid(all, k + 1) >= 0)
+                    return false;
+                *name = n;
+                *args = a.trimmed();
+                return true;
+            }
+        }
+        if (k > j)
+            a += all[k].text;
+    }
+    return false;
+}
+
+bool parseSetRole(const QString& sql, QString* role, QString* password)
+{
+    auto t = solidTokens(sql);
+    if (!t.empty() && isSymbol(t.back(), ";"))
+        t.pop_back();
+    if (t.size() < 3 || !isWord(t[0], "SET") || !isWord(t[1], "ROLE"))
+        return false;
+    auto unquote = [](const Token& tok) {
+        if (tok.kind == TokenKind::QuotedIdent)
+            return tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+        return tok.text.toUpper();
+    };
+    if (t[2].kind != TokenKind::Ident && t[2].kind != TokenKind::QuotedIdent)
+        return false;
+    *role = unquote(t[2]);
+    password->clear();
+    if (t.size() == 3)
+        return true;
+    if (t.size() == 6 && isWord(t[3], "IDENTIFIED") && isWord(t[4], "BY")
+        && (t[5].kind == TokenKind::Ident || t[5].kind == TokenKind::QuotedIdent
+            || t[5].kind == TokenKind::Number)) {
+        // Unquoted passwords are not case-sensitive on the host; keep as written.
+        *password = t[5].kind == TokenKind::QuotedIdent ? unquote(t[5]) : t[5].text;
+        return true;
+    }
+    return false;
+}
+
+QString maskSecrets(const QString& sql)
+{
+    const auto t = tokenize(sql);
+    QString out;
+    for (int i = 0; i < int(t.size()); ++i) {
+        out += t[i].text;
+        if (isWord(t[i], "BY")) {
+            const int p = prevSolid(t, i - 1);
+            const int nx = nextSolid(t, i + 1);
+            if (p >= 0 && isWord(t[p], "IDENTIFIED") && nx >= 0) {
+                for (int k = i + 1; k < nx; ++k)
+                    out += t[k].text;
+                out += QLatin1String("********");
+                i = nx;
+            }
+        }
+    }
+    return out;
+}
+
+QStringList parameterNames(const QString& sql)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& tok : tokenize(sql)) {
+        if (tok.kind != TokenKind::Param)
+            continue;
+        const QString name = tok.text.mid(1);
+        if (!seen.contains(name.toLower())) {
+            seen.insert(name.toLower());
+            names << name;
+        }
+    }
+    return names;
+}
+
+} // namespace db::dialect

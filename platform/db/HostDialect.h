@@ -1,0 +1,59 @@
+#pragma once
+
+#include "EngineApi.h"
+
+#include <QString>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+namespace db::dialect {
+
+// Translation of the host database's dialect into statements the embedded
+// engine runs. Token-aware: literals, quoted identifiers and comments are
+// never touched. Not a general SQL parser.
+
+enum class TokenKind { Space, Comment, String, QuotedIdent, Number, Ident, Param, Symbol };
+
+struct Token {
+    TokenKind kind;
+    QString text;
+};
+
+VELOR_ENGINE_API std::vector<Token> tokenize(const QString& sql);
+
+// Kind of a whole statement text.
+enum class StatementKind { Plain, Block, SetRole };
+
+VELOR_ENGINE_API StatementKind classify(const QString& sql);
+
+struct Translation {
+    QString sql;            // text for the engine, parameters as ?1..?N
+    QStringList paramOrder; // parameter name of ?1..?N, as first written
+    QSet<QString> quotedNames; // identifiers written in double quotes (keep their case)
+};
+
+// `isRoutine` tells whether a dotted name (upper case) is a stored routine.
+VELOR_ENGINE_API Translation translate(const QString& sql,
+                                       const std::function<bool(const QString&)>& isRoutine);
+
+// Statements of an anonymous block "BEGIN s1; s2; END;" (without the ';').
+VELOR_ENGINE_API QStringList blockStatements(const QString& sql);
+
+// A procedure call "NAME[(args)]" inside a block: its dotted name in upper
+// case and the argument list text (without parentheses). False when the
+// statement is not a call.
+VELOR_ENGINE_API bool parseCall(const QString& stmt, QString* name, QString* args);
+
+// "SET ROLE role IDENTIFIED BY password": false when not one.
+VELOR_ENGINE_API bool parseSetRole(const QString& sql, QString* role, QString* password);
+
+// The statement with any password of a SET ROLE replaced by asterisks, fit
+// for error messages.
+VELOR_ENGINE_API QString maskSecrets(const QString& sql);
+
+// Parameter names in order of first occurrence (case kept).
+VELOR_ENGINE_API QStringList parameterNames(const QString& sql);
+
+} // namespace db::dialect

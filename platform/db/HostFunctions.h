@@ -1,0 +1,27 @@
+#pragma once
+
+#include "EngineApi.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+class Connection;
+
+// Registers the host dialect's built-in functions on a connection: DECODE,
+// NVL, NVL2, TRUNC, ROUND, MOD, FLOOR, CEIL, TO_CHAR, TO_NUMBER, TO_DATE,
+// INITCAP, SUBSTR, INSTR, UPPER, LOWER, GREATEST, LEAST, ADD_MONTHS,
+// LAST_DAY, SYSDATE.
+void registerHostFunctions(Connection& conn);
+
+// Pure helpers behind those functions, exposed for tests.
+VELOR_ENGINE_API double oracleRound(double value, int digits);
+VELOR_ENGINE_API double oracleTrunc(double value, int digits);
+VELOR_ENGINE_API QString formatNumber(double value, const QString& format);
+VELOR_ENGINE_API QString formatDate(double dayCount, const QString& format, const QString& dateLanguage);
+VELOR_ENGINE_API QString initCap(const QString& text);
+VELOR_ENGINE_API QString numberToText(double value);
+
+} // namespace db

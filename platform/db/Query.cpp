@@ -1,0 +1,532 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+#include "DayCount.h"
+#include "HostFunctions.h"
+#include "Session.h"
+
+#include <cmath>
+
+namespace db {
+
+// ---------------------------------------------------------------- SqlLines
+
+void SqlLines::clear()
+{
+    m_lines.clear();
+    m_changed();
+}
+
+void SqlLines::add(const QString& line)
+{
+    m_lines << line;
+    m_changed();
+}
+
+void SqlLines::insert(int index, const QString& line)
+{
+    m_lines.insert(index, line);
+    m_changed();
+}
+
+void SqlLines::removeAt(int index)
+{
+    m_lines.removeAt(index);
+    m_changed();
+}
+
+void SqlLines::replace(int index, const QString& line)
+{
+    m_lines[index] = line;
+    m_changed();
+}
+
+void SqlLines::setText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_lines = t.split(u'\n');
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+    m_changed();
+}
+
+void SqlLines::setLines(const QStringList& lines)
+{
+    m_lines = lines;
+    m_changed();
+}
+
+QString SqlLines::text() const
+{
+    QString s;
+    for (const QString& l : m_lines)
+        s += l + u'\n';
+    return s;
+}
+
+// ---------------------------------------------------------------- Param
+
+void Param::setAsString(const QString& v)
+{
+    m_value = {DataType::String, v.isEmpty() ? QVariant() : QVariant(v)};
+    m_assigned = true;
+}
+
+void Param::setAsFloat(double v)
+{
+    m_value = {DataType::Float, QVariant(v)};
+    m_assigned = true;
+}
+
+void Param::setAsInteger(long long v)
+{
+    m_value = {DataType::Integer, QVariant(qlonglong(v))};
+    m_assigned = true;
+}
+
+void Param::setAsDateTime(double dayCount)
+{
+    m_value = {DataType::DateTime, QVariant(dayCount)};
+    m_assigned = true;
+}
+
+void Param::clear()
+{
+    m_value.value = QVariant();
+    m_assigned = true;
+}
+
+void Param::setValue(const QVariant& v)
+{
+    m_value = {DataType::Unknown, v};
+    m_assigned = true;
+}
+
+// ---------------------------------------------------------------- Field
+
+Field::Field(Query& q, int index, QString name, DataType type)
+    : m_query(q), m_index(index), m_name(std::move(name)), m_type(type)
+{
+}
+
+QVariant Field::value() const
+{
+    return m_query.currentValue(m_index);
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    switch (m_type) {
+    case DataType::DateTime:
+        return v.typeId() == QMetaType::QString ? v.toString() : formatDayCount(v.toDouble());
+    case DataType::Float:
+    case DataType::Integer:
+        if (v.typeId() == QMetaType::Double)
+            return numberToText(v.toDouble()).replace(u'.', u',');
+        return v.toString();
+    default:
+        if (v.typeId() == QMetaType::Double)
+            return numberToText(v.toDouble()).replace(u'.', u',');
+        return v.toString();
+    }
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        if (!ok) {
+            s.remove(u'.').replace(u',', u'.');
+            d = s.toDouble(&ok);
+        }
+        if (!ok)
+            throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+long long Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    return std::llround(asFloat());
+}
+
+double Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        if (!parseDayCount(v.toString(), &d))
+            throw DatabaseError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (!m_query.m_editing)
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    m_query.m_editBuffer[m_index] = v;
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query() : m_sql([this] { sqlChanged(); }) {}
+
+Query::Query(const QString& databaseName) : Query()
+{
+    m_databaseName = databaseName;
+}
+
+Query::~Query()
+{
+    close();
+}
+
+void Query::setDatabaseName(const QString& name)
+{
+    close();
+    m_databaseName = name;
+}
+
+void Query::sqlChanged()
+{
+    close();
+    rebuildParams();
+}
+
+void Query::rebuildParams()
+{
+    std::vector<std::unique_ptr<Param>> old;
+    old.swap(m_params);
+    for (const QString& name : Connection::parameterNames(m_sql.text())) {
+        std::unique_ptr<Param> p;
+        for (auto& o : old)
+            if (o && o->name().compare(name, Qt::CaseInsensitive) == 0) {
+                p = std::move(o);
+                break;
+            }
+        m_params.push_back(p ? std::move(p) : std::make_unique<Param>(name));
+    }
+}
+
+Param* Query::findParam(const QString& name)
+{
+    for (auto& p : m_params)
+        if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+Param& Query::paramByName(const QString& name)
+{
+    if (Param* p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name), m_sql.text());
+}
+
+ParamValues Query::boundValues() const
+{
+    ParamValues v;
+    for (const auto& p : m_params)
+        if (p->assigned())
+            v.set(p->name(), p->typed());
+    return v;
+}
+
+Connection& Query::connection()
+{
+    Database* db = Session::defaultSession().findDatabase(m_databaseName);
+    if (!db)
+        throw DatabaseError(QStringLiteral("Unknown database: %1").arg(m_databaseName), m_sql.text());
+    Connection& c = db->connection();
+    m_attachedTo = db;
+    return c;
+}
+
+void Query::open()
+{
+    if (m_active)
+        return;
+    Connection& conn = connection();
+    auto stmt = conn.prepare(m_sql.text(), boundValues());
+    if (stmt->columnCount() == 0)
+        throw DatabaseError(QStringLiteral("Error creating cursor handle"), stmt->sql());
+    m_fields.clear();
+    for (int i = 0; i < stmt->columnCount(); ++i)
+        m_fields.push_back(std::make_unique<Field>(*this, i, stmt->columnName(i), stmt->declaredType(i)));
+    m_stmt = std::move(stmt);
+    m_rows.clear();
+    m_active = true;
+    m_attachedTo->attachDataSet(this);
+    try {
+        fetchRow();
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (afterOpen)
+        afterOpen(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Query::execSQL()
+{
+    close();
+    m_rowsAffected = connection().execute(m_sql.text(), boundValues());
+}
+
+void Query::close()
+{
+    const bool was = m_active;
+    m_stmt.reset();
+    m_rows.clear();
+    m_fields.clear();
+    m_editBuffer.clear();
+    m_editing = false;
+    m_active = false;
+    m_current = -1;
+    m_eof = m_bof = true;
+    if (m_attachedTo) {
+        m_attachedTo->detachDataSet(this);
+        m_attachedTo = nullptr;
+    }
+    if (was && afterClose)
+        afterClose(*this);
+}
+
+bool Query::fetchRow()
+{
+    if (!m_stmt)
+        return false;
+    if (!m_stmt->step()) {
+        m_stmt.reset();
+        return false;
+    }
+    std::vector<QVariant> row(m_fields.size());
+    for (int i = 0; i < int(row.size()); ++i) {
+        row[i] = m_stmt->value(i);
+        Field& f = *m_fields[i];
+        // Expressions carry no declared type: take it from the first value.
+        if (f.dataType() == DataType::Unknown && !row[i].isNull())
+            f.setDataType(m_stmt->valueType(i));
+    }
+    m_rows.push_back(std::move(row));
+    return true;
+}
+
+void Query::fetchTo(int row)
+{
+    while (int(m_rows.size()) <= row && fetchRow()) {
+    }
+}
+
+void Query::fetchMore(int rows)
+{
+    for (int i = 0; i < rows && fetchRow(); ++i) {
+    }
+}
+
+void Query::setCurrent(int row)
+{
+    if (m_editing)
+        post();
+    m_current = row;
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+QVariant Query::currentValue(int col) const
+{
+    if (m_editing)
+        return m_editBuffer.at(col);
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        return {};
+    return m_rows[m_current].at(col);
+}
+
+void Query::first()
+{
+    if (!m_active)
+        return;
+    fetchTo(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setCurrent(m_rows.empty() ? -1 : 0);
+}
+
+void Query::next()
+{
+    if (!m_active || m_eof)
+        return;
+    fetchTo(m_current + 1);
+    if (m_current + 1 < int(m_rows.size())) {
+        m_bof = false;
+        setCurrent(m_current + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::prior()
+{
+    if (!m_active || m_bof)
+        return;
+    if (m_current > 0) {
+        m_eof = false;
+        setCurrent(m_current - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Query::last()
+{
+    if (!m_active)
+        return;
+    fetchTo(INT_MAX - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    setCurrent(int(m_rows.size()) - 1);
+}
+
+void Query::moveBy(int distance)
+{
+    for (; distance > 0 && !m_eof; --distance)
+        next();
+    for (; distance < 0 && !m_bof; ++distance)
+        prior();
+}
+
+bool Query::isEmpty()
+{
+    if (!m_active)
+        return true;
+    fetchTo(0);
+    return m_rows.empty();
+}
+
+int Query::recordCount()
+{
+    if (!m_active)
+        return 0;
+    fetchTo(INT_MAX - 1);
+    return int(m_rows.size());
+}
+
+void Query::setRecNo(int row)
+{
+    if (!m_active)
+        return;
+    fetchTo(row);
+    if (m_rows.empty())
+        return;
+    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    m_bof = row == 0;
+    m_eof = false;
+    setCurrent(row);
+}
+
+bool Query::bookmarkValid(Bookmark b)
+{
+    if (!m_active || b < 0)
+        return false;
+    fetchTo(b);
+    return b < int(m_rows.size());
+}
+
+void Query::gotoBookmark(Bookmark b)
+{
+    if (!bookmarkValid(b))
+        throw DatabaseError(QStringLiteral("Record not found"));
+    m_bof = m_eof = false;
+    setCurrent(b);
+}
+
+QVariant Query::valueAt(int row, int col)
+{
+    fetchTo(row);
+    if (row < 0 || row >= int(m_rows.size()))
+        return {};
+    if (m_editing && row == m_current)
+        return m_editBuffer.at(col);
+    return m_rows[row].at(col);
+}
+
+Field& Query::fieldByName(const QString& name)
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), m_sql.text());
+}
+
+Field* Query::findField(const QString& name)
+{
+    for (auto& f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (const auto& f : m_fields)
+        names << f->fieldName();
+    return names;
+}
+
+void Query::edit()
+{
+    if (!m_active)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!m_cachedUpdates)
+        throw DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_current < 0)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (m_editing)
+        return;
+    m_editBuffer = m_rows[m_current];
+    m_editing = true;
+}
+
+void Query::post()
+{
+    if (!m_editing)
+        return;
+    m_rows[m_current] = m_editBuffer;
+    m_editing = false;
+}
+
+void Query::cancel()
+{
+    m_editing = false;
+    m_editBuffer.clear();
+}
+
+} // namespace db

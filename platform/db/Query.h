@@ -1,0 +1,198 @@
+#pragma once
+
+#include "Connection.h"
+#include "DataType.h"
+#include "EngineApi.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+class Query;
+
+// SQL text as a list of lines. Any change closes the owning query; the
+// parameter list is rebuilt from the new text, keeping values by name.
+class VELOR_ENGINE_API SqlLines {
+public:
+    explicit SqlLines(std::function<void()> changed) : m_changed(std::move(changed)) {}
+
+    void clear();
+    void add(const QString& line);
+    void insert(int index, const QString& line);
+    void removeAt(int index);
+    void replace(int index, const QString& line);
+    void setText(const QString& text);  // splits on line breaks
+    void setLines(const QStringList& lines);
+    QString text() const;               // lines joined, each ended by "\n"
+    const QStringList& lines() const { return m_lines; }
+    int count() const { return int(m_lines.size()); }
+    const QString& at(int i) const { return m_lines.at(i); }
+    int indexOf(const QString& line) const { return int(m_lines.indexOf(line)); }
+
+private:
+    QStringList m_lines;
+    std::function<void()> m_changed;
+};
+
+// A named parameter of a query. Assigning sets its value and type.
+class VELOR_ENGINE_API Param {
+public:
+    explicit Param(QString name) : m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
+
+    void setAsString(const QString& v);   // an empty text is bound as NULL
+    void setAsFloat(double v);
+    void setAsInteger(long long v);
+    void setAsDateTime(double dayCount);
+    void clear();                         // NULL, type kept
+    void setValue(const QVariant& v);     // type from the variant
+    bool isNull() const { return m_value.value.isNull(); }
+    bool assigned() const { return m_assigned; }
+    const TypedValue& typed() const { return m_value; }
+    QVariant value() const { return m_value.value; }
+
+private:
+    QString m_name;
+    TypedValue m_value;
+    bool m_assigned = false;
+};
+
+// A field of the current row of an open query.
+class VELOR_ENGINE_API Field {
+public:
+    Field(Query& q, int index, QString name, DataType type);
+
+    const QString& fieldName() const { return m_name; }
+    int index() const { return m_index; }
+    DataType dataType() const { return m_type; }
+    void setDataType(DataType t) { m_type = t; }
+
+    QVariant value() const;
+    bool isNull() const;
+    // Text as the field would display it: dates "dd/mm/yyyy[ hh:mm:ss]",
+    // numbers without a needless fraction, NULL as empty.
+    QString asString() const;
+    double asFloat() const;       // NULL and non-numeric text give 0
+    long long asInteger() const;  // rounded
+    double asDateTime() const;    // day count; NULL gives 0
+
+    // Only while the query is in edit mode with cached updates.
+    void setValue(const QVariant& v);
+
+private:
+    Query& m_query;
+    int m_index;
+    QString m_name;
+    DataType m_type;
+};
+
+// A query component bound by name to a Database of the default session.
+// Rows are fetched lazily as navigation reaches them; bookmarks are row
+// positions. With cached updates the current row can be edited and posted
+// in memory; nothing is ever written back to the database.
+class VELOR_ENGINE_API Query {
+public:
+    Query();
+    explicit Query(const QString& databaseName);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setDatabaseName(const QString& name);
+    const QString& databaseName() const { return m_databaseName; }
+
+    SqlLines& sql() { return m_sql; }
+    const SqlLines& sql() const { return m_sql; }
+
+    Param& paramByName(const QString& name);  // throws when there is none
+    Param* findParam(const QString& name);
+    int paramCount() const { return int(m_params.size()); }
+    Param& param(int i) { return *m_params.at(i); }
+
+    void open();      // runs a statement that returns rows
+    void execSQL();   // runs any statement; rows changed in rowsAffected()
+    void close();
+    bool active() const { return m_active; }
+    void setActive(bool on) { on ? open() : close(); }
+    long long rowsAffected() const { return m_rowsAffected; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field& field(int i) { return *m_fields.at(i); }
+    Field& fieldByName(const QString& name);  // throws when there is none
+    Field* findField(const QString& name);
+    QStringList fieldNames() const;
+
+    // Navigation. recordCount() fetches every row.
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty();
+    int recordCount();
+    int recNo() const { return m_current; }  // 0-based; -1 when empty
+    void setRecNo(int row);
+
+    using Bookmark = int;
+    Bookmark bookmark() const { return m_current; }
+    bool bookmarkValid(Bookmark b);
+    void gotoBookmark(Bookmark b);
+
+    // Value of column `col` of row `row`, fetching up to it (grid access).
+    QVariant valueAt(int row, int col);
+    // Rows fetched so far, and whether the statement has no more.
+    int fetchedCount() const { return int(m_rows.size()); }
+    bool fetchedAll() const { return m_stmt == nullptr; }
+    void fetchMore(int rows);
+
+    void setCachedUpdates(bool on) { m_cachedUpdates = on; }
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    void edit();
+    void post();
+    void cancel();
+    bool editing() const { return m_editing; }
+
+    // Called after open and close, and when the current row changes.
+    std::function<void(Query&)> afterOpen;
+    std::function<void(Query&)> afterClose;
+    std::function<void(Query&)> afterScroll;
+
+private:
+    friend class Field;
+    friend class Database;
+    void sqlChanged();
+    void rebuildParams();
+    ParamValues boundValues() const;
+    Connection& connection();
+    bool fetchRow();
+    void fetchTo(int row);
+    void setCurrent(int row);
+    QVariant currentValue(int col) const;
+
+    QString m_databaseName = "Data_Base";
+    Database* m_attachedTo = nullptr;
+    SqlLines m_sql;
+    std::vector<std::unique_ptr<Param>> m_params;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::unique_ptr<Statement> m_stmt;
+    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<QVariant> m_editBuffer;
+    int m_current = -1;
+    bool m_active = false;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_cachedUpdates = false;
+    bool m_editing = false;
+    long long m_rowsAffected = 0;
+};
+
+} // namespace db

@@ -1,0 +1,103 @@
+#include "db/HostDialect.h"
+
+#include "../support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace db::dialect;
+
+namespace {
+
+bool knownRoutine(const QString& name)
+{
+    return name == "VELOR.PKG_VELOR.GET_EMPRESA" || name == "VELOR.PERMISSAO_EMPRESA";
+}
+
+struct TranslateCase {
+    const char* host;
+    const char* engine;
+};
+
+class Translate : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(Translate, RewritesOnlyOutsideLiteralsAndComments)
+{
+    EXPECT_EQ(translate(GetParam().host, knownRoutine).sql, QString(GetParam().engine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostDialect, Translate,
+    ::testing::Values(
+        TranslateCase{"select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual",
+                      "select VELOR__PKG_VELOR__GET_EMPRESA() EMPRESA from dual"},
+        TranslateCase{"where VELOR.PERMISSAO_EMPRESA(r.codigo_empresa) = 1",
+                      "where VELOR__PERMISSAO_EMPRESA(r.codigo_empresa) = 1"},
+        TranslateCase{"select r.codigo_empresa from velor.x r", "select r.codigo_empresa from velor.x r"},
+        TranslateCase{"delete velor.velor_session where name like '*BDE*%'",
+                      "delete FROM velor.velor_session where name like '*BDE*%'"},
+        TranslateCase{"delete from t", "delete from t"},
+        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\" from dual"},
+        TranslateCase{"select a / b from t", "select a * 1.0 / b from t"},
+        TranslateCase{"select '/' , '' , 'it''s' from t", "select '/' , NULL , 'it''s' from t"},
+        TranslateCase{"select 1 /* a / b :x */ -- c / d :y\n from t", "select 1 /* a / b :x */ -- c / d :y\n from t"},
+        TranslateCase{"select x from a minus select x from b", "select x from a EXCEPT select x from b"},
+        TranslateCase{"select 1 from dual;", "select 1 from dual"}));
+
+TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
+{
+    const auto t = translate("select :A, :b, :a, :1, ':c', \":d\" from dual -- :e", knownRoutine);
+    EXPECT_EQ(t.sql, "select ?1, ?2, ?1, ?3, ':c', \":d\" from dual");
+    EXPECT_EQ(t.paramOrder, QStringList({"A", "b", "1"}));
+    EXPECT_EQ(parameterNames("x = :Empresa or y = :EMPRESA or z = :1"), QStringList({"Empresa", "1"}));
+}
+
+TEST(HostDialect, QuotedNamesAreRemembered)
+{
+    const auto t = translate("select SYSDATE \"Data\", 1 \"a\"\"b\" from dual", knownRoutine);
+    EXPECT_TRUE(t.quotedNames.contains("Data"));
+    EXPECT_TRUE(t.quotedNames.contains("a\"b"));
+}
+
+TEST(HostDialect, ClassifiesBlocksAndRoles)
+{
+    EXPECT_EQ(classify("BEGIN VELOR.SET_NLS_PARAMETERS; END;"), StatementKind::Block);
+    EXPECT_EQ(classify("  begin x; end;"), StatementKind::Block);
+    EXPECT_EQ(classify("SET ROLE VELOR_USER IDENTIFIED BY segredo"), StatementKind::SetRole);
+    EXPECT_EQ(classify("select 'BEGIN' from dual"), StatementKind::Plain);
+}
+
+TEST(HostDialect, SplitsBlocksAtTopLevelSemicolons)
+{
+    const QString block = QString("BEGIN") + "  VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+                          + "  DELETE VELOR_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;";
+    EXPECT_EQ(blockStatements(block),
+              QStringList({"VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia",
+                           "DELETE VELOR_FIS.INCONSISTENCIA_CONTABILIZACAO"}));
+    EXPECT_EQ(blockStatements("BEGIN p(';', f(1;2)); END;"), QStringList({"p(';', f(1;2))"}));
+    EXPECT_THROW(blockStatements("BEGIN p(1)"), std::exception);
+}
+
+TEST(HostDialect, ParsesProcedureCalls)
+{
+    QString name, args;
+    ASSERT_TRUE(parseCall("VELOR.PKG_VELOR.SET_EMPRESA(:empresa)", &name, &args));
+    EXPECT_EQ(name, "VELOR.PKG_VELOR.SET_EMPRESA");
+    EXPECT_EQ(args, ":empresa");
+    ASSERT_TRUE(parseCall("velor.set_nls_parameters", &name, &args));
+    EXPECT_EQ(name, "VELOR.SET_NLS_PARAMETERS");
+    EXPECT_TRUE(args.isEmpty());
+    EXPECT_FALSE(parseCall("x(1) y", &name, &args));
+}
+
+TEST(HostDialect, SetRolePasswordsNeverShow)
+{
+    QString role, pwd;
+    ASSERT_TRUE(parseSetRole("SET ROLE VELOR_USER IDENTIFIED BY \"s3gr#do\"", &role, &pwd));
+    EXPECT_EQ(role, "VELOR_USER");
+    EXPECT_EQ(pwd, "s3gr#do");
+    EXPECT_EQ(maskSecrets("SET ROLE VELOR_USER IDENTIFIED BY \"s3gr#do\""),
+              "SET ROLE VELOR_USER IDENTIFIED BY ********");
+    EXPECT_EQ(maskSecrets("select 1 from dual"), "select 1 from dual");
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "EngineFixture.h"
+
+#include "db/DayCount.h"
+#include "db/HostFunctions.h"
+
+namespace {
+
+struct FunctionCase {
+    const char* sql;     // a SELECT ... FROM DUAL
+    const char* expect;  // the value as text; "<null>" for NULL
+};
+
+class HostFunction : public EngineFixture, public ::testing::WithParamInterface<FunctionCase> {};
+
+QString shown(const QVariant& v)
+{
+    if (v.isNull())
+        return "<null>";
+    if (v.typeId() == QMetaType::Double)
+        return db::numberToText(v.toDouble());
+    return v.toString();
+}
+
+TEST_P(HostFunction, GivesTheHostDatabasesResult)
+{
+    // 15/12/2026 10:30:00 is day 46371.4375.
+    m_conn->setClock([] { return 46371.4375; });
+    EXPECT_EQ(shown(scalar(GetParam().sql)), QString(GetParam().expect)) << GetParam().sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, HostFunction,
+    ::testing::Values(
+        // DECODE matches NULL with NULL, compares numbers as numbers, falls back to the default
+        FunctionCase{"select decode(null, null, 'n', 'x') from dual", "n"},
+        FunctionCase{"select decode(2.0, 1, 'a', 2, 'b', 'c') from dual", "b"},
+        FunctionCase{"select decode(5, 1, 'a') from dual", "<null>"},
+        FunctionCase{"select decode(nvl(null, 0), 0, 'all', 'one') from dual", "all"},
+        FunctionCase{"select nvl('', 'vazio') from dual", "vazio"},
+        FunctionCase{"select nvl2(1, 'a', 'b') from dual", "a"},
+        // Rounding is decimal and half away from zero; TRUNC cuts
+        FunctionCase{"select round(2.675, 2) from dual", "2.68"},
+        FunctionCase{"select round(-2.5) from dual", "-3"},
+        FunctionCase{"select round(0.5) from dual", "1"},
+        FunctionCase{"select round(100 / 3000, 4) * 1000 from dual", "33.3"},
+        FunctionCase{"select round(1.23456, null) from dual", "<null>"},
+        FunctionCase{"select trunc(-7.9) from dual", "-7"},
+        FunctionCase{"select trunc(0.3 / 0.1) from dual", "3"},
+        FunctionCase{"select trunc(12.345, 1) from dual", "12.3"},
+        FunctionCase{"select 7 / 2 from dual", "3.5"},
+        FunctionCase{"select mod(-7, 3) from dual", "-1"},
+        FunctionCase{"select mod(7, 0) from dual", "7"},
+        // Dates: TRUNC of a date, TO_CHAR in the session's date language
+        FunctionCase{"select trunc(sysdate) from dual", "46371"},
+        FunctionCase{"select to_char(sysdate, 'DD/MM/RRRR') from dual", "15/12/2026"},
+        FunctionCase{"select to_char(sysdate, 'MM/RRRR') from dual", "12/2026"},
+        FunctionCase{"select to_char(sysdate, 'mon/yyyy') from dual", "dec/2026"},
+        FunctionCase{"select initcap(to_char(sysdate, 'mon/yyyy')) from dual", "Dec/2026"},
+        FunctionCase{"select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual", "15/12/2026 10:30:00"},
+        FunctionCase{"select to_char(null, 'DD/MM/RRRR') from dual", "<null>"},
+        FunctionCase{"select to_char(trunc(sysdate, 'MM'), 'DD/MM/YYYY') from dual", "01/12/2026"},
+        FunctionCase{"select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') from dual", "29/02/2024"},
+        FunctionCase{"select to_char(add_months(to_date('31/01/2025','DD/MM/YYYY'), 1), 'DD/MM/YYYY') from dual",
+                     "28/02/2025"},
+        // Numbers with masks: a blank holds the sign's place
+        FunctionCase{"select to_char(5, '09') from dual", " 05"},
+        FunctionCase{"select to_char(-5, '09') from dual", "-05"},
+        FunctionCase{"select to_char(123, '09') from dual", "###"},
+        FunctionCase{"select to_char(42, '9999') from dual", "   42"},
+        FunctionCase{"select to_char(0, '9999') from dual", "    0"},
+        FunctionCase{"select to_char(12.34, '9999.9') from dual", "   12.3"},
+        FunctionCase{"select to_char(-12.35, '9999.9') from dual", "  -12.4"},
+        FunctionCase{"select to_char(0.5, '9999.9') from dual", "     .5"},
+        FunctionCase{"select to_char(0.5) from dual", ".5"},
+        // Text functions, accents included
+        FunctionCase{"select initcap('SÃO joão-DA silva') from dual", "São João-Da Silva"},
+        FunctionCase{"select upper('ação ç') from dual", "AÇÃO Ç"},
+        FunctionCase{"select lower('ÁGUA') from dual", "água"},
+        FunctionCase{"select substr('abcdef', 0, 2) from dual", "ab"},
+        FunctionCase{"select substr('abcdef', -3) from dual", "def"},
+        FunctionCase{"select substr('abcdef', 2, 0) from dual", "<null>"},
+        FunctionCase{"select substr('ação', 2, 2) from dual", "çã"},
+        FunctionCase{"select instr('a,b,c', ',', 1, 2) from dual", "4"},
+        FunctionCase{"select lpad('7', 3, '0') from dual", "007"},
+        FunctionCase{"select greatest('SP', 'RS', 'MG') from dual", "SP"},
+        FunctionCase{"select least(3, 1.5, 2) from dual", "1.5"},
+        FunctionCase{"select greatest(1, null) from dual", "<null>"},
+        FunctionCase{"select length('') from dual", "<null>"},
+        FunctionCase{"select case when 'A' like 'a%' then 1 else 0 end from dual", "0"}));
+
+TEST_F(EngineFixture, MonthNamesFollowTheSessionDateLanguage)
+{
+    m_conn->setClock([] { return 46371.0; });
+    m_conn->state().dateLanguage = "BRAZILIAN PORTUGUESE";
+    EXPECT_EQ(scalar("select initcap(to_char(sysdate, 'mon/yyyy')) from dual").toString(), "Dez/2026");
+    EXPECT_EQ(scalar("select to_char(to_date('01/02/2026','DD/MM/YYYY'), 'MON') from dual").toString(), "FEV");
+}
+
+TEST(HostFunctions, DecimalRoundingTable)
+{
+    struct {
+        double v;
+        int d;
+        double round, trunc;
+    } cases[] = {{2.675, 2, 2.68, 2.67}, {-2.675, 2, -2.68, -2.67}, {0.0333333, 4, 0.0333, 0.0333},
+                 {1234.5, -2, 1200, 1200}, {1250, -2, 1300, 1200}, {0.00005, 4, 0.0001, 0},
+                 {0.000049, 4, 0, 0}, {0, 2, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(db::oracleRound(c.v, c.d), c.round) << c.v << " " << c.d;
+        EXPECT_DOUBLE_EQ(db::oracleTrunc(c.v, c.d), c.trunc) << c.v << " " << c.d;
+    }
+}
+
+TEST(HostFunctions, DayCountsRoundTrip)
+{
+    double d = 0;
+    ASSERT_TRUE(db::parseDayCount("15/12/2026 10:30", &d));
+    EXPECT_DOUBLE_EQ(d, 46371.4375);
+    EXPECT_EQ(db::formatDayCount(d), "15/12/2026 10:30:00");
+    EXPECT_EQ(db::formatDayCount(46371), "15/12/2026");
+    EXPECT_FALSE(db::parseDayCount("31/02/2026", &d));
+}
+
+} // namespace

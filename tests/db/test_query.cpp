@@ -1,0 +1,186 @@
+#include "EngineFixture.h"
+
+#include "db/DatabaseError.h"
+#include "db/DayCount.h"
+
+namespace {
+
+class QueryTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        m_conn->exec("CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40), "
+                     "peso REAL, data DATE);"
+                     "INSERT INTO velor_ven.carga VALUES(1, 'Frango', 10.5, 46371.5), (2, 'Boi', 20, 46372),"
+                     "(3, 'Suíno', NULL, NULL);");
+    }
+};
+
+TEST_F(QueryTest, NamedParametersBindOnceAndMatchWithoutCase)
+{
+    db::Query q;
+    q.sql().add("select codigo from velor_ven.carga");
+    q.sql().add("where codigo = decode(nvl(:cod, 0), 0, codigo, :COD) order by codigo");
+    ASSERT_EQ(q.paramCount(), 1);
+    q.paramByName("Cod").setAsFloat(2);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("codigo").asInteger(), 2);
+
+    // Changing the text closes the query and keeps the value by name.
+    q.sql().add("");
+    EXPECT_FALSE(q.active());
+    EXPECT_DOUBLE_EQ(q.paramByName("cod").value().toDouble(), 2.0);
+
+    q.paramByName("cod").setAsString("");  // empty text is NULL: every load
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+TEST_F(QueryTest, UnassignedParameterIsAnErrorWithTheStatement)
+{
+    db::Query q;
+    q.sql().add("select * from velor_ven.carga where codigo = :x");
+    try {
+        q.open();
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.sql().contains(":x"));
+    }
+}
+
+TEST_F(QueryTest, FieldsAreTypedAndNamedAsTheHostReturnsThem)
+{
+    db::Query q;
+    q.sql().add("select c.*, nome apelido, trunc(data) \"Dia\", peso * 2 dobro from velor_ven.carga c order by 1");
+    q.open();
+    EXPECT_EQ(q.fieldNames(), QStringList({"CODIGO", "NOME", "PESO", "DATA", "APELIDO", "Dia", "DOBRO"}));
+    EXPECT_EQ(q.fieldByName("data").dataType(), db::DataType::DateTime);
+    EXPECT_EQ(q.fieldByName("DATA").asString(), "15/12/2026 12:00:00");
+    EXPECT_EQ(q.fieldByName("peso").asString(), "10,5");
+    EXPECT_DOUBLE_EQ(q.fieldByName("dobro").asFloat(), 21.0);
+    q.last();
+    EXPECT_TRUE(q.fieldByName("peso").isNull());
+    EXPECT_EQ(q.fieldByName("peso").asFloat(), 0.0);
+    EXPECT_EQ(q.fieldByName("nome").asString(), "Suíno");
+    EXPECT_THROW(q.fieldByName("nada"), db::DatabaseError);
+}
+
+TEST_F(QueryTest, NavigationAndBookmarks)
+{
+    db::Query q;
+    q.sql().add("select codigo from velor_ven.carga order by codigo");
+    q.open();
+    EXPECT_TRUE(q.bof());
+    q.next();
+    const auto mark = q.bookmark();
+    q.next();
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.field(0).asInteger(), 3);
+    q.gotoBookmark(mark);
+    EXPECT_EQ(q.field(0).asInteger(), 2);
+    q.prior();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_THROW(q.gotoBookmark(7), db::DatabaseError);
+
+    db::Query empty;
+    empty.sql().add("select codigo from velor_ven.carga where 1 = 0");
+    empty.open();
+    EXPECT_TRUE(empty.eof() && empty.bof() && empty.isEmpty());
+    EXPECT_EQ(empty.recordCount(), 0);
+}
+
+TEST_F(QueryTest, CachedUpdatesStayInMemory)
+{
+    db::Query q;
+    q.sql().add("select codigo, 0 sel from velor_ven.carga order by codigo");
+    q.open();
+    EXPECT_THROW(q.edit(), db::DatabaseError);  // not editable without cached updates
+    q.close();
+    q.setCachedUpdates(true);
+    q.open();
+    q.next();
+    q.edit();
+    q.fieldByName("SEL").setValue(1);
+    q.post();
+    q.first();
+    EXPECT_EQ(q.fieldByName("SEL").asInteger(), 0);
+    q.next();
+    EXPECT_EQ(q.fieldByName("SEL").asInteger(), 1);
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 3);  // nothing written
+}
+
+TEST_F(QueryTest, OneStatementPerCallNeverMore)
+{
+    db::Query q;
+    q.sql().add("select 1 from dual; delete from velor_ven.carga");
+    EXPECT_THROW(q.open(), db::DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 3);
+}
+
+TEST_F(QueryTest, BlocksCallProceduresAndRunDmlAtomically)
+{
+    QVariantList seen;
+    m_conn->registerProcedure("VELOR.PKG_TESTE.GUARDA", [&](db::Connection&, const QVariantList& a) { seen = a; });
+    m_conn->registerProcedure("VELOR.PKG_TESTE.FALHA", [](db::Connection&, const QVariantList&) {
+        throw db::DatabaseError("ORA-20100: CTB_ONLINE - falhou");
+    });
+    db::Query q;
+    q.sql().add("BEGIN velor.pkg_teste.guarda(:a, :a + 1, 'x'); DELETE velor_ven.carga WHERE codigo = :a; END;");
+    q.paramByName("a").setAsFloat(1);
+    q.execSQL();
+    EXPECT_EQ(seen, QVariantList({1.0, 2.0, "x"}));
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 2);
+
+    db::Query bad;
+    bad.sql().setText("BEGIN DELETE velor_ven.carga; VELOR.PKG_TESTE.FALHA; END;");
+    try {
+        bad.execSQL();
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("CTB_ONLINE"));
+        EXPECT_TRUE(e.sql().contains("FALHA"));
+    }
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 2);  // rolled back whole
+
+    db::Query unknown;
+    unknown.sql().add("BEGIN VELOR.NAO_EXISTE; END;");
+    EXPECT_THROW(unknown.execSQL(), db::DatabaseError);
+}
+
+TEST_F(QueryTest, SetRoleIsCheckedAndItsPasswordNeverShown)
+{
+    m_conn->setRoleCheck([](db::Connection&, const QString& role, const QString& pwd) {
+        if (role != "VELOR_USER" || pwd != "certa")
+            throw db::DatabaseError("ORA-01979: missing or invalid password for role");
+    });
+    db::Query q;
+    q.sql().add("SET ROLE VELOR_USER IDENTIFIED BY errada");
+    try {
+        q.execSQL();
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_FALSE(e.sql().contains("errada"));
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains("errada"));
+    }
+    q.sql().clear();
+    q.sql().add("SET ROLE VELOR_USER IDENTIFIED BY certa");
+    q.execSQL();
+    EXPECT_TRUE(m_conn->state().roles.contains("VELOR_USER"));
+}
+
+TEST_F(QueryTest, DatesBindAsDayCounts)
+{
+    db::Query q;
+    q.sql().add("select count(*) from velor_ven.carga where trunc(data) between :ini and :fim");
+    q.paramByName("ini").setAsDateTime(46371);
+    q.paramByName("fim").setAsDateTime(46371);
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
+} // namespace
