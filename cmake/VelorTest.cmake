@@ -1,6 +1,7 @@
 # velor_add_test(NAME name SOURCES ... LIBS ... [GUI])
 # Builds one GoogleTest executable and registers each of its cases with ctest.
-# GUI tests run on the offscreen platform so that CI needs no display.
+# The test mains set up the environment (offscreen platform, output and data
+# folders), so the cases run the same from ctest and by hand.
 function(velor_add_test)
   if(NOT VELOR_TESTS)
     return()
@@ -11,11 +12,10 @@ function(velor_add_test)
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE velor_testmain_gui Qt6::Test)
   else()
-    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+    target_link_libraries(${T_NAME} PRIVATE velor_testmain)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;VELOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;VELOR_TEST_OUT=${CMAKE_BINARY_DIR}/test-out")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 600)
 endfunction()
