@@ -31,9 +31,17 @@ struct DemoOptions {
     int loads = 40;          // about this many shipped loads
     unsigned seed = 20261215;
     QString user = "VELOR";  // database user granted every company
+    // Day count (from 30/12/1899) of the newest loads; loads spread over the
+    // 13 months before it. The generator never reads the clock: 0 means the
+    // fixed day kDefaultReferenceDay. createDatabase passes today's date
+    // when it is 0, so that a new demo database has loads of the current day.
+    double referenceDay = 0;
     // Called with 0..100 while generating.
     std::function<void(int percent)> progress;
 };
+
+// 15/12/2025 as a day count.
+inline constexpr double kDefaultReferenceDay = 46006;
 
 // Fills a freshly created database with deterministic demo data.
 void generateDemoData(db::Connection& conn, const DemoOptions& options);
@@ -52,6 +60,14 @@ std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QStrin
 
 // In-memory database with the schema and routines, for tests.
 std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user = "VELOR");
+
+// Stores (or replaces) a login with a salted password hash. Once a database
+// defines a login, openDatabase refuses any other.
+void defineUser(db::Connection& conn, const QString& user, const QString& password);
+
+// Sets the password of a role (salted hash); an empty password removes it,
+// and a role without a password accepts none.
+void setRolePassword(db::Connection& conn, const QString& role, const QString& password);
 
 // Registers the driver "ORACLE" with the default session: parameter
 // "SERVER NAME" is the database folder, "USER NAME" and "PASSWORD" the login.

@@ -1,0 +1,59 @@
+// velor: command line for batch work and scripted checks over the same
+// libraries that the plug-in uses.
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
+    {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
+    {"servicos", "velor servicos [--tipos]                lista os contratos de serviço registrados", cmdServicos},
+};
+
+void usage(QTextStream& err)
+{
+    err << "uso:\n";
+    for (const auto& c : kCommands)
+        err << "  " << QString::fromUtf8(c.usage) << "\n";
+}
+
+} // namespace
+
+QString optionValue(const QStringList& args, const QString& name)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+bool hasOption(const QStringList& args, const QString& name)
+{
+    return args.contains(name);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
+        usage(err);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto& c : kCommands)
+        if (name == QLatin1String(c.name)) {
+            const int rc = c.run(args, out, err);
+            out.flush();
+            err.flush();
+            return rc;
+        }
+    err << "comando desconhecido: " << name << "\n";
+    usage(err);
+    return 2;
+}

@@ -1,0 +1,152 @@
+// Creating and opening the embedded database, and its driver.
+
+#include "embedded/EmbeddedDatabase.h"
+#include "embedded/Internal.h"
+
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/DayCount.h"
+#include "db/Session.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace embedded {
+
+namespace {
+
+QString schemaFile(const QString& folder, const QString& schema)
+{
+    return QDir(folder).filePath(schema + QStringLiteral(".db"));
+}
+
+// True when the folder already holds a file of any schema (or its journal).
+bool holdsDatabase(const QString& folder)
+{
+    for (const QString& s : schemaNames()) {
+        const QString f = schemaFile(folder, s);
+        if (QFileInfo::exists(f) || QFileInfo::exists(f + QStringLiteral("-journal"))
+            || QFileInfo::exists(f + QStringLiteral("-wal")))
+            return true;
+    }
+    return false;
+}
+
+QString envValue(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// The login of a connection: checked against the users' salted hashes when
+// the database defines users; a database without users trusts whoever can
+// open its files.
+void checkLogin(db::Connection& conn, const QString& user, const QString& password)
+{
+    RawStatement count(conn.raw(), "select count(*) from velor.usuario where ativo = 1");
+    count.step();
+    const bool definesUsers = count.column(0).toLongLong() > 0;
+    if (!definesUsers)
+        return;
+    RawStatement st(conn.raw(), "select sal, senha_hash from velor.usuario where usuario = ?1 and ativo = 1");
+    st.bind(1, user.trimmed().toUpper());
+    if (!st.step() || !passwordMatches(st.column(0).toString(), st.column(1).toString(), password))
+        throw db::DatabaseError(QStringLiteral("ORA-01017: nome de usuário/senha inválido; logon negado"), {}, 1017);
+}
+
+QString paramValue(const QStringList& params, const QString& name)
+{
+    for (const QString& line : params) {
+        const int eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+void createDatabase(const QString& folder, int demoLoads, const DemoOptions& options)
+{
+    if (folder.trimmed().isEmpty())
+        throw std::runtime_error(QStringLiteral("Informe a pasta do banco de dados.").toStdString());
+    if (holdsDatabase(folder))
+        throw std::runtime_error(
+            QStringLiteral("A pasta %1 já contém um banco de dados. Nada foi alterado; escolha outra pasta "
+                           "ou remova o banco existente.")
+                .arg(QDir::toNativeSeparators(folder))
+                .toStdString());
+    const bool folderExisted = QFileInfo(folder).isDir();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    try {
+        auto conn = db::Connection::open(folder, schemaNames(), true);
+        createSchema(*conn);
+        const QString rolePassword = envValue("VELOR_ROLE_PASSWORD");
+        if (!rolePassword.isEmpty())
+            setRolePassword(*conn, QStringLiteral("VELOR_USER"), rolePassword);
+        const QString user = envValue("VELOR_DB_USER");
+        if (!user.isEmpty())
+            defineUser(*conn, user, envValue("VELOR_DB_PASSWORD"));
+        if (demoLoads > 0) {
+            DemoOptions demo = options;
+            demo.loads = demoLoads;
+            if (demo.referenceDay <= 0)
+                demo.referenceDay = db::toDayCount(QDate::currentDate());
+            if (!user.isEmpty() && options.user == DemoOptions().user)
+                demo.user = user;
+            generateDemoData(*conn, demo);
+        }
+    } catch (...) {
+        // Leave the folder as it was: remove only what this call created.
+        for (const QString& s : schemaNames()) {
+            const QString f = schemaFile(folder, s);
+            QFile::remove(f);
+            QFile::remove(f + QStringLiteral("-journal"));
+        }
+        if (!folderExisted)
+            QDir().rmdir(folder);
+        throw;
+    }
+}
+
+std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& user, const QString& password)
+{
+    if (folder.trimmed().isEmpty())
+        return openMemoryDatabase(user.isEmpty() ? QStringLiteral("VELOR") : user);
+    if (!holdsDatabase(folder))
+        throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado na pasta %1.")
+                                    .arg(QDir::toNativeSeparators(folder)));
+    auto conn = db::Connection::open(folder, schemaNames(), false);
+    checkLogin(*conn, user, password);
+    conn->state().user = user.trimmed().toUpper();
+    installRoutines(*conn);
+    return conn;
+}
+
+std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user)
+{
+    auto conn = db::Connection::open(QString(), schemaNames(), true);
+    createSchema(*conn);
+    conn->state().user = user.trimmed().toUpper();
+    installRoutines(*conn);
+    return conn;
+}
+
+void registerDriver()
+{
+    db::Session& session = db::Session::defaultSession();
+    if (session.hasDriver(QStringLiteral("ORACLE")))
+        return;
+    session.registerDriver(QStringLiteral("ORACLE"), [](const QStringList& params) {
+        return openDatabase(paramValue(params, QStringLiteral("SERVER NAME")),
+                            paramValue(params, QStringLiteral("USER NAME")),
+                            paramValue(params, QStringLiteral("PASSWORD")));
+    });
+}
+
+} // namespace embedded

@@ -1,0 +1,90 @@
+#include "TestSupport.h"
+
+#include "embedded/EmbeddedDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString outDir()
+{
+    const QString base = qEnvironmentVariable("VELOR_TEST_OUT", QDir::tempPath());
+    QDir().mkpath(base);
+    return base;
+}
+
+TEST(DatabaseFolder, CreateRefusesAFolderThatHoldsADatabase)
+{
+    QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("db");
+    embedded::createDatabase(folder, 0);
+    {
+        auto conn = embedded::openDatabase(folder, "VELOR", "");
+        conn->exec("insert into velor_fis.empresa (codigo_empresa, razao_social) values (9, 'Marcador')");
+    }
+    const QByteArray before = [&] {
+        QFile f(folder + "/velor_fis.db");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    try {
+        embedded::createDatabase(folder, 5);
+        FAIL() << "an existing database must be refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("já contém um banco de dados")) << e.what();
+    }
+    QFile f(folder + "/velor_fis.db");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    auto conn = embedded::openDatabase(folder, "VELOR", "");
+    EXPECT_EQ(queryValue(*conn, "select count(*) from velor_ven.romaneio").toInt(), 0);
+}
+
+TEST(DatabaseFolder, LoginIsCheckedOnceUsersAreDefined)
+{
+    QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("db");
+    qputenv("VELOR_DB_USER", "operador");
+    qputenv("VELOR_DB_PASSWORD", "Segredo1");
+    qputenv("VELOR_ROLE_PASSWORD", "Papel1");
+    embedded::createDatabase(folder, 3);
+    qunsetenv("VELOR_DB_USER");
+    qunsetenv("VELOR_DB_PASSWORD");
+    qunsetenv("VELOR_ROLE_PASSWORD");
+
+    EXPECT_THROW(embedded::openDatabase(folder, "OPERADOR", "errada"), db::DatabaseError);
+    EXPECT_THROW(embedded::openDatabase(folder, "OUTRO", "Segredo1"), db::DatabaseError);
+    auto conn = embedded::openDatabase(folder, "operador", "Segredo1");
+    EXPECT_EQ(conn->state().user, "OPERADOR");
+    conn->execute("SET ROLE VELOR_USER IDENTIFIED BY Papel1");
+    // The demo user of a database created with a login is that login.
+    EXPECT_EQ(queryValue(*conn, "select VELOR.PERMISSAO_EMPRESA(1) from dual").toInt(), 1);
+    EXPECT_GT(queryValue(*conn, "select count(*) from velor_ven.romaneio").toInt(), 0);
+}
+
+TEST(DatabaseFolder, DriverOpensTheFolderNamedByServerName)
+{
+    QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("db");
+    embedded::createDatabase(folder, 0);
+    embedded::registerDriver();
+    auto& session = db::Session::defaultSession();
+    ASSERT_TRUE(session.hasDriver("ORACLE"));
+    auto handle = session.openConnection("ORACLE", {"SERVER NAME=" + folder, "USER NAME=velor", "PASSWORD="});
+    db::Connection& conn = session.connection(handle);
+    EXPECT_EQ(conn.state().user, "VELOR");
+    EXPECT_EQ(queryValue(conn, "select count(*) from velor_fis.modelo_documento_efd where codigo_modelo_documento = '57'").toInt(), 1);
+    session.closeConnection(handle);
+}
+
+} // namespace

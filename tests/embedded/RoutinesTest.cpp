@@ -1,0 +1,128 @@
+#include "TestSupport.h"
+
+#include "embedded/EmbeddedDatabase.h"
+
+#include "db/DatabaseError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Routines : public ::testing::Test {
+protected:
+    std::unique_ptr<db::Connection> conn = embedded::openMemoryDatabase("ANA");
+};
+
+TEST_F(Routines, PermissaoEmpresaFollowsTheConnectedUser)
+{
+    conn->exec("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('ANA', 1), ('BETO', 2)");
+    const QString sql = "select VELOR.PERMISSAO_EMPRESA(:c) from dual";
+    EXPECT_EQ(queryValue(*conn, sql, param("c", 1.0)).toInt(), 1);
+    EXPECT_EQ(queryValue(*conn, sql, param("c", 2.0)).toInt(), 0);
+    EXPECT_EQ(queryValue(*conn, sql, param("c", QVariant())).toInt(), 0);
+    conn->state().user = "BETO";
+    EXPECT_EQ(queryValue(*conn, sql, param("c", 1.0)).toInt(), 0);
+    EXPECT_EQ(queryValue(*conn, sql, param("c", 2.0)).toInt(), 1);
+}
+
+TEST_F(Routines, MensagemErroMapsPatternsAndFallsBackToTheRawText)
+{
+    const struct {
+        const char* raw;
+        const char* expected;
+    } cases[] = {
+        {"no such table: velor_ven.romaneiox", "Tabela ou visão inexistente no banco de dados. Comunique o suporte do sistema."},
+        {"UNIQUE constraint failed: pedido.sequencial_pedido", "Registro já cadastrado. Verifique os dados informados."},
+        {"ORA-00001: unique constraint (VELOR.PK) violated", "Registro já cadastrado. Verifique os dados informados."},
+        {"ORA-20001: Pedido bloqueado para faturamento.\nORA-06512: at line 1", "Pedido bloqueado para faturamento."},
+        {"Falha desconhecida XYZ", "Falha desconhecida XYZ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(queryValue(*conn, "select velor.pkg_erro.mensagem_erro(:1) mensagem from dual", param("1", QString::fromUtf8(c.raw)))
+                      .toString(),
+                  QString::fromUtf8(c.expected))
+            << c.raw;
+    EXPECT_TRUE(queryValue(*conn, "select velor.pkg_erro.mensagem_erro(:1) from dual", param("1", QVariant())).isNull());
+}
+
+TEST_F(Routines, CompanyIsStatePerConnection)
+{
+    auto other = embedded::openMemoryDatabase("ANA");
+    EXPECT_TRUE(queryValue(*conn, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").isNull());
+    conn->execute("BEGIN VELOR.PKG_VELOR.SET_EMPRESA(:empresa); END;", param("empresa", 7.0, db::DataType::Float));
+    EXPECT_EQ(queryValue(*conn, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").toInt(), 7);
+    EXPECT_TRUE(queryValue(*other, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").isNull());
+}
+
+TEST_F(Routines, NlsParametersSetBrazilianConventions)
+{
+    conn->execute("BEGIN VELOR.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(conn->state().dateLanguage, "BRAZILIAN PORTUGUESE");
+    EXPECT_EQ(conn->state().nlsDateFormat, "DD/MM/YYYY");
+}
+
+TEST_F(Routines, FailedPostingRecordsAndClearsInconsistencies)
+{
+    try {
+        conn->execute("BEGIN VELOR_FIS.PKG_CONTABILIZACAO.CONTABILIZAR(99, 46000, 'NFE', '123', 5); END;");
+        FAIL() << "posting should fail";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("CTB_ONLINE")) << e.message().toStdString();
+    }
+    const QString count = "select count(*) from velor_fis.inconsistencia_contabilizacao";
+    EXPECT_EQ(queryValue(*conn, count).toInt(), 0);
+    conn->execute("BEGIN  VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    EXPECT_EQ(queryValue(*conn, count).toInt(), 2);  // unknown company and missing account
+    EXPECT_EQ(queryValue(*conn, "select max(documento) from velor_fis.inconsistencia_contabilizacao").toString(), "123");
+    conn->execute("BEGIN  VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE VELOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(queryValue(*conn, count).toInt(), 0);
+    conn->execute("BEGIN VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
+    EXPECT_EQ(queryValue(*conn, count).toInt(), 0);  // nothing pending after the reset
+}
+
+TEST_F(Routines, ValorPedidoSumsItemsToInvoice)
+{
+    conn->exec("insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
+               "quantidade_faturar, preco_unitario) values (1, 10, 1, 2, 2, 10.005), (2, 10, 2, 5, 0, 3), (3, 10, 3, 1, 1.5, 4)");
+    const QString sql = "select velor_ven.valor_pedido(:p) from dual";
+    EXPECT_DOUBLE_EQ(queryValue(*conn, sql, param("p", 10.0)).toDouble(), 20.01 + 6.0);
+    EXPECT_DOUBLE_EQ(queryValue(*conn, sql, param("p", 11.0)).toDouble(), 0.0);
+    EXPECT_TRUE(queryValue(*conn, sql, param("p", QVariant())).isNull());
+}
+
+TEST_F(Routines, DescriptionsOfEquipmentAndStates)
+{
+    conn->exec("insert into velor_fro.tipo_frota values (1, 'Carreta Baú'); insert into velor_fro.marca values (1, 'Volvo');"
+               "insert into velor_fro.modelo values (1, 1, 'FH 540');"
+               "insert into velor_fro.equipamento (codigo_equipamento, descricao, codigo_tipo, codigo_marca, codigo_modelo) "
+               "values (5, 'Truck 14t', 1, 1, 1), (6, null, 1, 1, 1)");
+    const QString eq = "select velor_fro.descricao_equipamento(:e) from dual";
+    EXPECT_EQ(queryValue(*conn, eq, param("e", 5.0)).toString(), "Truck 14t");
+    EXPECT_EQ(queryValue(*conn, eq, param("e", 6.0)).toString(), "Carreta Baú Volvo FH 540");
+    EXPECT_TRUE(queryValue(*conn, eq, param("e", 7.0)).isNull());
+
+    const QString st = "select velor_nfe.descricao_situacao(:s, :k) from dual";
+    auto ask = [&](const QVariant& s, const QString& k) {
+        db::ParamValues p = param("s", s);
+        p.set("k", {db::DataType::String, k});
+        return queryValue(*conn, st, p);
+    };
+    EXPECT_EQ(ask("C", "NF").toString(), "Cancelada");
+    EXPECT_EQ(ask("A", "NF").toString(), "Autorizada");
+    EXPECT_EQ(ask("A", "NS").toString(), "Ativa");
+    EXPECT_EQ(ask("Z", "NS").toString(), "Z");
+    EXPECT_TRUE(ask(QVariant(), "NS").isNull());
+}
+
+TEST_F(Routines, RoleNeedsItsStoredPassword)
+{
+    EXPECT_THROW(conn->execute("SET ROLE VELOR_USER IDENTIFIED BY qualquer"), db::DatabaseError);  // no password stored
+    embedded::setRolePassword(*conn, "VELOR_USER", "Senha123");
+    EXPECT_THROW(conn->execute("SET ROLE VELOR_USER IDENTIFIED BY errada"), db::DatabaseError);
+    EXPECT_THROW(conn->execute("SET ROLE OUTRO_PAPEL IDENTIFIED BY Senha123"), db::DatabaseError);
+    conn->execute("SET ROLE VELOR_USER IDENTIFIED BY Senha123");
+    EXPECT_TRUE(conn->state().roles.contains("VELOR_USER"));
+    EXPECT_EQ(queryValue(*conn, "select count(*) from velor.papel where senha_hash like '%s3nha%'").toInt(), 0);
+}
+
+} // namespace
