@@ -1,0 +1,74 @@
+#pragma once
+
+// The kit's modal preview: the pages as the forms would look, with page
+// navigation, zoom and a print button.
+
+#include "PageModel.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace printkit {
+
+// One page of a document drawn at a zoom factor.
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageView(const Document& document, QWidget* parent = nullptr);
+
+    void setPageIndex(int index);  // 0-based, clamped
+    int pageIndex() const { return m_index; }
+    void setZoomPercent(int percent);
+    int zoomPercent() const { return m_zoom; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double dotsPerInch() const;
+    void updateSize();
+
+    const Document& m_document;
+    int m_index = 0;
+    int m_zoom = 100;
+};
+
+// State of the print button, as the component's preview options set it.
+enum class PrintButton { Enabled, Disabled, Hidden };
+
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `document` must outlive the dialog. `print` runs when the user presses
+    // the print button; the dialog stays open afterwards.
+    PreviewDialog(const Document& document, PrintButton printButton, std::function<void()> print,
+                  QWidget* parent = nullptr);
+
+    int currentPage() const;           // 1-based
+    void setCurrentPage(int page);     // 1-based, clamped to the document
+    int pageCount() const;
+    void setZoomPercent(int percent);  // one of the zoom steps, else the nearest
+    PageView* pageView() const { return m_view; }
+
+private:
+    void showPage(int index);
+
+    const Document& m_document;
+    std::function<void()> m_print;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_last = nullptr;
+};
+
+}  // namespace printkit

@@ -1,0 +1,103 @@
+#include "TestSupport.h"
+
+#include "printkit/PagePainter.h"
+#include "printkit/PreviewDialog.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace printkit;
+
+namespace {
+
+// True when the image has a dark pixel inside the rectangle.
+bool hasInk(const QImage& image, const QRect& r)
+{
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                return true;
+    return false;
+}
+
+TEST(Preview, ShowsThePagesAndSavesAPicture)
+{
+    const Document doc = test::sampleFreightJob();
+    int printed = 0;
+    PreviewDialog dialog(doc, PrintButton::Enabled, [&] { ++printed; });
+    dialog.show();
+
+    auto* label = dialog.findChild<QLabel*>("rotuloPagina");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Página 1 de 2"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("botaoAnterior")->isEnabled());
+
+    const QString png = test::outputDir() + "/printkit-preview.png";
+    ASSERT_TRUE(dialog.grab().save(png));
+    EXPECT_FALSE(QImage(png).isNull());
+
+    dialog.findChild<QPushButton*>("botaoProxima")->click();
+    EXPECT_EQ(dialog.currentPage(), 2);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Página 2 de 2"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("botaoProxima")->isEnabled());
+    dialog.findChild<QPushButton*>("botaoPrimeira")->click();
+    EXPECT_EQ(dialog.currentPage(), 1);
+
+    dialog.findChild<QPushButton*>("botaoImprimir")->click();
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(dialog.isVisible()) << "printing leaves the preview open";
+    dialog.findChild<QPushButton*>("botaoFechar")->click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Preview, PrintButtonFollowsItsOption)
+{
+    const Document doc = test::sampleFreightJob();
+    const struct {
+        PrintButton option;
+        bool enabled;
+        bool hidden;
+    } cases[] = {{PrintButton::Enabled, true, false},
+                 {PrintButton::Disabled, false, false},
+                 {PrintButton::Hidden, false, true}};
+    for (const auto& c : cases) {
+        PreviewDialog dialog(doc, c.option, {});
+        auto* b = dialog.findChild<QPushButton*>("botaoImprimir");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->isEnabled(), c.enabled);
+        EXPECT_EQ(b->isHidden(), c.hidden);
+    }
+}
+
+// Each text is drawn at its line and default-pitch column, at any zoom.
+TEST(Preview, TextsStandAtTheirLineAndColumn)
+{
+    Document doc;
+    doc.format.defaultPitch = Pitch::Cpi17;
+    doc.format.lines = 12;
+    doc.format.columns = 140;
+    doc.pages.resize(1);
+    doc.pages[0].place(test::placed(3, 71, QStringLiteral("WWWW"), Pitch::Cpi10, StyleFlag::Bold));
+
+    for (const int zoom : {100, 200}) {
+        PageView view(doc);
+        view.setZoomPercent(zoom);
+        const QImage image = view.grab().toImage();
+        const double dpi = 96.0 * zoom / 100.0;
+        const FormGeometry g = formGeometry(doc.format);
+        const int frame = 16;
+        const int x = frame + int((g.textLeft + 70 * 3.5 / 60.0) * dpi);
+        const int lineHeight = int(dpi / 6);
+        const int y = frame + 2 * lineHeight;
+        const int width = int(4 * 0.1 * dpi);
+        EXPECT_TRUE(hasInk(image, QRect(x, y, width, lineHeight))) << zoom;
+        EXPECT_FALSE(hasInk(image, QRect(x - 2 * width, y, width, lineHeight))) << zoom;
+        EXPECT_FALSE(hasInk(image, QRect(x, y + 2 * lineHeight, width, lineHeight))) << zoom;
+        EXPECT_FALSE(hasInk(image, QRect(x + width + lineHeight, y, width, lineHeight))) << zoom;
+    }
+}
+
+}  // namespace
