@@ -1,0 +1,36 @@
+#include "LibraryConfig.h"
+
+#include "HostProcess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace frame {
+
+LibraryConfig LibraryConfig::load()
+{
+    QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
+    if (file.isEmpty())
+        file = QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini"));
+    LibraryConfig c;
+    if (QFileInfo::exists(file)) {
+        QSettings ini(file, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Database"));
+        c.serverName = ini.value(QStringLiteral("Server")).toString();
+        c.userName = ini.value(QStringLiteral("User")).toString();
+        c.password = ini.value(QStringLiteral("Password")).toString();
+        c.rolePassword = ini.value(QStringLiteral("RolePassword")).toString();
+    }
+    auto env = [](const char* name, QString& target) {
+        if (qEnvironmentVariableIsSet(name))
+            target = qEnvironmentVariable(name);
+    };
+    env("VELOR_DB_SERVER", c.serverName);
+    env("VELOR_DB_USER", c.userName);
+    env("VELOR_DB_PASSWORD", c.password);
+    env("VELOR_ROLE_PASSWORD", c.rolePassword);
+    return c;
+}
+
+} // namespace frame

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace frame {
+
+// Connection settings the database module needs when it connects by itself.
+// None has a built-in value. Read from the environment (VELOR_DB_SERVER,
+// VELOR_DB_USER, VELOR_DB_PASSWORD, VELOR_ROLE_PASSWORD) or, for what the
+// environment leaves out, from the [Database] section (Server, User,
+// Password, RolePassword) of the file named by VELOR_CARGAS_CONFIG or of
+// "velor_cargas.ini" in the host executable's folder. Never logged or shown.
+struct LibraryConfig {
+    QString serverName;
+    QString userName;
+    QString password;
+    QString rolePassword;
+
+    static LibraryConfig load();
+};
+
+} // namespace frame

@@ -1,0 +1,155 @@
+#include "U_Library.h"
+
+#include "SharedRoutines.h"
+#include "U_Datamodule_Library.h"
+
+#include "db/DayCount.h"
+#include "db/Query.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
+#include "services/Services.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace frame {
+
+namespace {
+
+LibraryState g_state = LibraryState::Unloaded;
+bool g_gridSuiteStarted = false;
+QString g_shortDateFormat = QStringLiteral("dd/mm/yyyy");
+
+template <typename T>
+void freeShared(T*& ref)
+{
+    T* obj = ref;
+    ref = nullptr;
+    delete obj;
+}
+
+} // namespace
+
+LibraryState libraryState()
+{
+    return g_state;
+}
+
+QString shortDateFormat()
+{
+    return g_shortDateFormat;
+}
+
+void LibraryStart()
+{
+    if (g_state != LibraryState::Unloaded)
+        return;
+    // Initialisation of the units: the service clients register their
+    // contracts. Then the grid suite's deferred unit initialisation.
+    registerServiceContracts();
+    g_gridSuiteStarted = true;
+    auto& app = gui::LibraryApplication::instance();
+    (void)app;
+    DataModule_Library = new TDataModule_Library(&app);
+    g_shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    g_state = LibraryState::Loaded;
+}
+
+QString LerParametrosSessao()
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setText(QStringLiteral("select * from velor.velor_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QStringList lines;
+    for (q.first(); !q.eof(); q.next()) {
+        QString name = q.fieldByName(QStringLiteral("name")).asString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        lines << name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString();
+    }
+    QString text;
+    for (const QString& l : lines)
+        text += l + u'\n';
+    q.sql().setText(QStringLiteral("delete velor.velor_session where name like '*BDE*%'"));
+    q.execSQL();
+    return text;
+}
+
+void DBSync(void*, void* Handle, void*)
+{
+    auto& app = gui::LibraryApplication::instance();
+    app.ensureWindow();
+    // The error dialog becomes the handler of escaping errors once it exists.
+
+    db::Database& d = DataModule_Library->Database1;
+    d.closeDataSets();
+    d.close();
+    d.setHandle(Handle);
+    const QString text = LerParametrosSessao();
+    d.setHandle(nullptr);
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    d.setParams(lines);
+    d.setHandle(Handle);
+
+    bool ok = false;
+    int language = d.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);
+    g_state = LibraryState::Synced;
+}
+
+void ExibirConsulta(QDialog* screen, bool Modal)
+{
+    const double server = DataHoraServidor();
+    const double local = db::toDayCount(QDateTime::currentDateTime());
+    if (!Modal) {
+        screen->show();
+        return;
+    }
+    if (server - 0.125 > local || server + 0.125 < local)
+        gui::messageBox(gui::MessageKind::Warning,
+                        QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        screen->exec();
+    delete screen;
+}
+
+void Ex_F_ConsultaCargasExpedidas(void*, bool)
+{
+    throw std::runtime_error("A consulta de cargas expedidas ainda não está disponível nesta versão da biblioteca.");
+}
+
+void ex_impressao_frete_ctrc_varzelo(void*)
+{
+    throw std::runtime_error("A impressão de fretes no layout Varzelo ainda não está disponível nesta versão da biblioteca.");
+}
+
+void ex_Impressao_Frete_CTRC_Tombelha(void*)
+{
+    throw std::runtime_error("A impressão de fretes no layout Tombelha ainda não está disponível nesta versão da biblioteca.");
+}
+
+void LibExit()
+{
+    freeShared(DataModule_Library);
+    // The grid suite's deferred finalisation (dxFinalize).
+    g_gridSuiteStarted = false;
+    g_state = LibraryState::Closed;
+}
+
+void LibraryUnload()
+{
+    if (g_gridSuiteStarted)
+        std::fputs("Need call dxFinalize before free library!\n", stderr);
+    // The application object goes with what it still owns.
+    if (QCoreApplication::instance())
+        gui::LibraryApplication::instance().freeForms();
+    freeShared(DataModule_Library);
+    g_state = LibraryState::Unloaded;
+}
+
+} // namespace frame

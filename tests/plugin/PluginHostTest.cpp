@@ -1,0 +1,116 @@
+// Loads the built plug-in as a host does and drives its entry points.
+#include "../support/QtPrinters.h"
+
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/Session.h"
+#include "embedded/EmbeddedDatabase.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using ConsultaFn = void (*)(void*, unsigned char);
+using PrintFn = void (*)(void*);
+using ExitFn = void (*)();
+
+QStringList exportedNames()
+{
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", "--format=posix", VELOR_PLUGIN_PATH});
+    nm.waitForFinished(30000);
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        names << line.section(' ', 0, 0);
+    names.sort();
+    return names;
+}
+
+TEST(Plugin, ExportsExactlyTheFiveEntryPoints)
+{
+    EXPECT_EQ(exportedNames(), QStringList({"DBSync", "Ex_F_ConsultaCargasExpedidas", "LibExit",
+                                            "ex_Impressao_Frete_CTRC_Tombelha", "ex_impressao_frete_ctrc_varzelo"}));
+}
+
+class LoadedPlugin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lib = dlopen(VELOR_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_lib, nullptr) << dlerror();
+        m_dbSync = reinterpret_cast<DBSyncFn>(dlsym(m_lib, "DBSync"));
+        m_consulta = reinterpret_cast<ConsultaFn>(dlsym(m_lib, "Ex_F_ConsultaCargasExpedidas"));
+        m_exit = reinterpret_cast<ExitFn>(dlsym(m_lib, "LibExit"));
+        ASSERT_TRUE(m_dbSync && m_consulta && m_exit);
+        auto conn = embedded::openMemoryDatabase();
+        m_conn = conn.get();
+        m_handle = db::Session::defaultSession().adoptConnection(std::move(conn));
+    }
+    void TearDown() override
+    {
+        db::Session::defaultSession().closeConnection(m_handle);
+    }
+
+    long long count(const QString& where)
+    {
+        auto st = m_conn->prepare("select count(*) from velor.velor_session where " + where, {});
+        st->step();
+        return st->value(0).toLongLong();
+    }
+
+    void* m_lib = nullptr;
+    DBSyncFn m_dbSync = nullptr;
+    ConsultaFn m_consulta = nullptr;
+    ExitFn m_exit = nullptr;
+    db::Connection* m_conn = nullptr;
+    db::ConnectionHandle m_handle = nullptr;
+};
+
+TEST_F(LoadedPlugin, HostSessionFromDBSyncToLibExit)
+{
+    m_conn->execute("insert into velor.velor_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+    m_conn->execute("insert into velor.velor_session (name, c_value, n_value) values ('*BDE*USER NAME', 'VELOR', 2)");
+    m_conn->execute("insert into velor.velor_session (name, c_value, n_value) values ('HOST*BDE*', 'x', 3)");
+    m_dbSync(nullptr, m_handle, nullptr);
+    EXPECT_EQ(count("name like '*BDE*%'"), 0);  // consumed
+    EXPECT_EQ(count("name = 'HOST*BDE*'"), 1);  // not the library's
+
+    // Errors of an export's own steps reach the host as C++ exceptions.
+    auto foreign = embedded::openMemoryDatabase();
+    try {
+        m_dbSync(nullptr, foreign.get(), nullptr);
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Database handle owned by a different session");
+    }
+    m_dbSync(nullptr, m_handle, nullptr);
+    EXPECT_THROW(m_consulta(nullptr, 1), std::exception);
+
+    m_exit();
+    // The host's connection stays open and usable.
+    EXPECT_TRUE(db::Session::defaultSession().owns(m_handle));
+    EXPECT_EQ(count("1 = 1"), 1);
+    EXPECT_EQ(dlclose(m_lib), 0);
+}
+
+TEST(PluginUnload, WithoutLibExitTheGridSuiteComplains)
+{
+    QProcess probe;
+    probe.start(VELOR_UNLOAD_PROBE, {VELOR_PLUGIN_PATH, "sem-libexit"});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_TRUE(probe.readAllStandardError().contains("Need call dxFinalize before free library!"));
+
+    QProcess clean;
+    clean.start(VELOR_UNLOAD_PROBE, {VELOR_PLUGIN_PATH, "com-libexit"});
+    ASSERT_TRUE(clean.waitForFinished(60000));
+    EXPECT_EQ(clean.exitCode(), 0);
+    EXPECT_FALSE(clean.readAllStandardError().contains("dxFinalize"));
+}
+
+} // namespace
