@@ -6,6 +6,7 @@
 #include "HostFunctions.h"
 #include "Session.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -204,6 +205,17 @@ Query::~Query()
     close();
 }
 
+void Query::addDataLink(DataLink* link)
+{
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
+        m_links.push_back(link);
+}
+
+void Query::removeDataLink(DataLink* link)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
 void Query::setDatabaseName(const QString& name)
 {
     close();
@@ -278,17 +290,19 @@ void Query::open()
         m_fields.push_back(std::make_unique<Field>(*this, i, stmt->columnName(i), stmt->declaredType(i)));
     m_stmt = std::move(stmt);
     m_rows.clear();
-    m_active = true;
     m_attachedTo->attachDataSet(this);
     try {
-        fetchRow();
+        fetchRow();  // links hear of the first row with the opening
     } catch (...) {
         close();
         throw;
     }
+    m_active = true;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
+    for (DataLink* l : std::vector(m_links))
+        l->activeChanged(true);
     if (afterOpen)
         afterOpen(*this);
     if (afterScroll)
@@ -316,6 +330,9 @@ void Query::close()
         m_attachedTo->detachDataSet(this);
         m_attachedTo = nullptr;
     }
+    if (was)
+        for (DataLink* l : std::vector(m_links))
+            l->activeChanged(false);
     if (was && afterClose)
         afterClose(*this);
 }
@@ -337,6 +354,11 @@ bool Query::fetchRow()
             f.setDataType(m_stmt->valueType(i));
     }
     m_rows.push_back(std::move(row));
+    if (m_active) {
+        const int r = int(m_rows.size()) - 1;
+        for (DataLink* l : std::vector(m_links))
+            l->rowsFetched(r, r);
+    }
     return true;
 }
 
@@ -357,6 +379,8 @@ void Query::setCurrent(int row)
     if (m_editing)
         post();
     m_current = row;
+    for (DataLink* l : std::vector(m_links))
+        l->recordChanged(row);
     if (afterScroll)
         afterScroll(*this);
 }
@@ -521,6 +545,8 @@ void Query::post()
         return;
     m_rows[m_current] = m_editBuffer;
     m_editing = false;
+    for (DataLink* l : std::vector(m_links))
+        l->rowChanged(m_current);
 }
 
 void Query::cancel()

@@ -17,6 +17,18 @@ namespace db {
 class Database;
 class Query;
 
+// What data-aware controls hear of a query they show. A link is told when
+// the query opens or closes, when rows have been fetched, when the current
+// row moves and when a row's values changed in memory.
+class VELOR_ENGINE_API DataLink {
+public:
+    virtual ~DataLink() = default;
+    virtual void activeChanged(bool active) = 0;
+    virtual void rowsFetched(int first, int last) = 0;
+    virtual void recordChanged(int row) = 0;
+    virtual void rowChanged(int row) = 0;
+};
+
 // SQL text as a list of lines. Any change closes the owning query; the
 // parameter list is rebuilt from the new text, keeping values by name.
 class VELOR_ENGINE_API SqlLines {
@@ -161,7 +173,11 @@ public:
     void cancel();
     bool editing() const { return m_editing; }
 
-    // Called after open and close, and when the current row changes.
+    // Data-aware controls; the query does not own them.
+    void addDataLink(DataLink* link);
+    void removeDataLink(DataLink* link);
+
+    // The owner's handlers: after open and close, and when the current row changes.
     std::function<void(Query&)> afterOpen;
     std::function<void(Query&)> afterClose;
     std::function<void(Query&)> afterScroll;
@@ -193,6 +209,7 @@ private:
     bool m_cachedUpdates = false;
     bool m_editing = false;
     long long m_rowsAffected = 0;
+    std::vector<DataLink*> m_links;
 };
 
 } // namespace db
