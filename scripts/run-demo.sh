@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds, creates the embedded database
-# with demo data (once) and runs the shipped-loads summary of the last month
-# on it.
+# Sets up a fresh Debian 12 machine, builds, and starts the reference host on
+# the embedded database with demo data (created on the first run). Without a
+# display it says so and shows the demo data's shipped loads on the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/build.sh
 db="${VELOR_DEMO_DB:-$PWD/demo-db}"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+  exec build/hostapp/velor-host --db "$db" "$@"
+fi
+echo "Sem tela disponível: rode em uma sessão gráfica (ou com xvfb-run) para abrir a aplicação."
+echo "Resumo das cargas expedidas do banco de demonstração:"
 if [ ! -e "$db/velor.db" ]; then
   build/cli/velor init --db "$db" --demo "${VELOR_DEMO_LOADS:-400}"
 fi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "HostSession.h"
+#include "PluginLibrary.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+// The reference host's main window: the plug-in's features in menus.
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    HostWindow(HostSettings settings, HostSession& session, PluginLibrary& plugin);
+
+    // Runs a call into the plug-in; an error that comes back is shown, never fatal.
+    bool callPlugin(const QString& what, const std::function<void()>& call);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openConsultation(bool modal);
+    void resync();
+
+    HostSettings m_settings;
+    HostSession& m_session;
+    PluginLibrary& m_plugin;
+};

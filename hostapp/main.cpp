@@ -1,0 +1,131 @@
+// velor-host: the reference host application. It opens (or creates, with
+// demo data) the embedded database, hands its connection and parameters to
+// the plug-in and offers the plug-in's features in menus.
+#include "HostSession.h"
+#include "HostWindow.h"
+#include "PluginLibrary.h"
+
+#include "db/DatabaseError.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool displayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+QString defaultPluginPath()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("libvelor_cargas.so"), QStringLiteral("../plugin/libvelor_cargas.so"),
+                                     QStringLiteral("../lib/libvelor_cargas.so"), QStringLiteral("velor_cargas.dll")})
+        if (QFileInfo::exists(here.filePath(candidate)))
+            return QDir::cleanPath(here.filePath(candidate));
+    return here.filePath(QStringLiteral("libvelor_cargas.so"));
+}
+
+int fail(const QString& message, bool gui)
+{
+    std::fprintf(stderr, "velor-host: %s\n", message.toLocal8Bit().constData());
+    if (gui)
+        QMessageBox::critical(nullptr, QStringLiteral("Velor"), message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!displayAvailable()) {
+        std::fputs("velor-host: não há tela disponível para abrir janelas.\n"
+                   "Rode dentro de uma sessão gráfica, com xvfb-run, ou sem janelas com QT_QPA_PLATFORM=offscreen.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Velor"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Aplicação hospedeira de referência da biblioteca de cargas."));
+    cli.addHelpOption();
+    QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Pasta do banco de dados."), QStringLiteral("PASTA"));
+    QCommandLineOption pluginOpt(QStringLiteral("biblioteca"), QStringLiteral("Caminho da biblioteca."), QStringLiteral("ARQUIVO"));
+    QCommandLineOption companyOpt(QStringLiteral("empresa"), QStringLiteral("Empresa da sessão."), QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption langOpt(QStringLiteral("idioma"), QStringLiteral("1 português, 2 espanhol, 3 inglês."), QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption userOpt(QStringLiteral("usuario"), QStringLiteral("Usuário do banco."), QStringLiteral("NOME"), QStringLiteral("VELOR"));
+    QCommandLineOption checkOpt(QStringLiteral("verificar"),
+                                QStringLiteral("Carrega a biblioteca, sincroniza, encerra e sai (para suporte e testes)."));
+    cli.addOptions({dbOpt, pluginOpt, companyOpt, langOpt, userOpt, checkOpt});
+    cli.process(app);
+
+    HostSettings s;
+    s.dbFolder = cli.isSet(dbOpt) ? cli.value(dbOpt)
+                                  : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                                        .filePath(QStringLiteral("demo-db"));
+    s.dbFolder = QDir(s.dbFolder).absolutePath();
+    s.pluginPath = cli.isSet(pluginOpt) ? cli.value(pluginOpt) : defaultPluginPath();
+    s.company = cli.value(companyOpt).toInt();
+    s.language = cli.value(langOpt).toInt();
+    s.user = cli.value(userOpt);
+    s.password = qEnvironmentVariable("VELOR_DB_PASSWORD");
+    const bool check = cli.isSet(checkOpt);
+    const bool gui = !check;
+
+    HostSession session;
+    try {
+        std::unique_ptr<QProgressDialog> progress;
+        session.open(s, [&](int pct) {
+            if (!gui)
+                return;
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(QStringLiteral("Criando o banco de demonstração..."),
+                                                             QString(), 0, 100);
+                progress->setMinimumDuration(0);
+            }
+            progress->setValue(pct);
+        });
+    } catch (const db::DatabaseError& e) {
+        return fail(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(s.dbFolder, e.message()), gui);
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2")
+                        .arg(s.dbFolder, QString::fromUtf8(e.what())),
+                    gui);
+    }
+
+    PluginLibrary plugin;
+    if (!plugin.load(s.pluginPath))
+        return fail(plugin.errorString(), gui);
+
+    HostWindow window(s, session, plugin);
+    bool synced = window.callPlugin(QStringLiteral("Sincronização"), [&] {
+        session.writeHandOff(s);
+        plugin.DBSync(nullptr, session.handle(), nullptr);
+    });
+    if (check) {
+        plugin.unload();
+        if (!synced)
+            return 1;
+        std::printf("biblioteca %s carregada, sincronizada e encerrada; banco %s\n",
+                    s.pluginPath.toLocal8Bit().constData(), s.dbFolder.toLocal8Bit().constData());
+        return 0;
+    }
+    window.show();
+    const int rc = app.exec();
+    plugin.unload();
+    return rc;
+}
