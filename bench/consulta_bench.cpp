@@ -1,0 +1,212 @@
+// Time of the shipped-loads statement on the large demo database (about
+// 20,000 loads and 1,000,000 order items) for one month and for a year, and
+// for the same month on a database twice that size whose extra half is older
+// history: the cost must follow the loads of the period, not the size of the
+// database. Targets: a month under 1 s, a year under 5 s, ratio at most 1.3.
+//
+// Usage: bench_consulta [--plan]
+// The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
+// or into a temporary folder. --plan prints the engine's query plan.
+
+#include "CargasExpedidasSql.h"
+
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/DayCount.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "embedded/EmbeddedDatabase.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLoads = 20000;
+// Keys of the copied history start above every generated key; its dates lie
+// before the generated 13 months.
+constexpr long long kKeyOffset = 100000000;
+constexpr int kDayShift = 400;
+
+bool holdsDatabase(const QString& folder)
+{
+    return QFile::exists(QDir(folder).filePath("velor_ven.db"));
+}
+
+// Adds to `folder` a copy of every load with its orders, items, invoices and
+// transport documents, moved kDayShift days back: twice the data, the same
+// newest months.
+void addOlderHistory(const QString& folder)
+{
+    auto conn = db::Connection::open(folder, embedded::schemaNames(), false);
+    const QString k = QString::number(kKeyOffset), s = QString::number(kDayShift);
+    const QString sql = QStringLiteral(R"SQL(
+begin;
+insert into velor_ven.romaneio (sequencial_romaneio, codigo_empresa, data, sequencial_transportadora, codigo_veiculo,
+  placa_veiculo, codigo_motorista, tipo_transporte, sequencial_regiao_venda, km_inicial, km_final, valor_frete, situacao)
+ select sequencial_romaneio + %1, codigo_empresa, data - %2, sequencial_transportadora, codigo_veiculo,
+  placa_veiculo, codigo_motorista, tipo_transporte, sequencial_regiao_venda, km_inicial, km_final, valor_frete, situacao
+ from velor_ven.romaneio where sequencial_romaneio < %1;
+insert into velor_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio,
+  sequencial_categoria_pedido, sequencial_setor_entrega, data_pedido, data_entrega, situacao, ordem_carregamento)
+ select sequencial_pedido + %1, codigo_empresa, codigo_cliente, sequencial_romaneio + %1,
+  sequencial_categoria_pedido, sequencial_setor_entrega, data_pedido - %2, data_entrega - %2, situacao, ordem_carregamento
+ from velor_ven.pedido where sequencial_pedido < %1;
+insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade,
+  quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido, modo_embarque)
+ select sequencial_item_pedido + %1, sequencial_pedido + %1, codigo_produto, quantidade,
+  quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido, modo_embarque
+ from velor_ven.item_pedido where sequencial_item_pedido < %1;
+insert into velor_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, sequencial_romaneio,
+  sequencial_pedido, sequencial_categoria_pedido, id_nota_fiscal, id_nota_fiscal_referencia, especie, serie, documento,
+  situacao, data_emissao, data_saida, total_produtos, valor_total)
+ select sequencial_nota_saida + %1, codigo_empresa, codigo_cliente, sequencial_romaneio + %1,
+  sequencial_pedido + %1, sequencial_categoria_pedido, id_nota_fiscal + %1, id_nota_fiscal_referencia + %1, especie,
+  serie, documento, situacao, data_emissao - %2, data_saida - %2, total_produtos, valor_total
+ from velor_mat.nota_saida where sequencial_nota_saida < %1;
+insert into velor_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota_saida, id_modelo_documento_efd, emitente, numero,
+  serie, chave_acesso, situacao)
+ select id_nota_fiscal + %1, sequencial_nota_saida + %1, id_modelo_documento_efd, emitente, numero, serie,
+  chave_acesso, situacao
+ from velor_nfe.nota_fiscal where id_nota_fiscal < %1;
+insert into velor_mat.nota_saida_divergencia (sequencial_divergencia, sequencial_nota_saida, descricao)
+ select sequencial_divergencia + %1, sequencial_nota_saida + %1, descricao
+ from velor_mat.nota_saida_divergencia where sequencial_divergencia < %1;
+insert into velor_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, id_modelo_documento_efd,
+  codigo_fornecedor, especie, serie, nota_entrada, data_emissao, data_entrada, valor_total, situacao)
+ select sequencial_nota_entrada + %1, codigo_empresa, id_modelo_documento_efd, codigo_fornecedor, especie, serie,
+  nota_entrada, data_emissao - %2, data_entrada - %2, valor_total, situacao
+ from velor_mat.nota_entrada where sequencial_nota_entrada < %1;
+insert into velor_mat.nota_entrada_documentos (sequencial_documento, sequencial_nota_entrada, nota_saida_relacionada,
+  np_numero_nota_fiscal_produtor, tipo)
+ select sequencial_documento + %1, sequencial_nota_entrada + %1, nota_saida_relacionada + %1,
+  np_numero_nota_fiscal_produtor, tipo
+ from velor_mat.nota_entrada_documentos where sequencial_documento < %1;
+commit;
+)SQL").arg(k, s);
+    conn->exec(sql);
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList({"*.db"}, QDir::Files))
+        if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
+            throw std::runtime_error(("cannot copy " + name).toStdString());
+}
+
+struct Run {
+    int rows = 0;
+    qint64 ms = 0;
+};
+
+// Best of three runs of the statement over every permitted company, carrier
+// and vehicle; each run opens the query and fetches every row.
+Run timeStatement(const QString& folder, double from, double to, bool plan)
+{
+    auto conn = embedded::openDatabase(folder, "VELOR", "");
+    db::Connection* raw = conn.get();
+    auto& session = db::Session::defaultSession();
+    db::ConnectionHandle h = session.adoptConnection(std::move(conn));
+    struct Closer {
+        db::ConnectionHandle h;
+        ~Closer() { db::Session::defaultSession().closeConnection(h); }
+    } closer{h};
+    db::Database database;
+    database.setDatabaseName("Data_Base");
+    database.setHandle(h);
+
+    const cargas::FiltroRomaneio filtro{0, from, to, 0, 0};
+    if (plan) {
+        db::ParamValues params;
+        params.set("data_inicial", {db::DataType::DateTime, from});
+        params.set("data_final", {db::DataType::DateTime, to});
+        params.set("sequencial_transportadora", {db::DataType::Float, 0.0});
+        params.set("codigo_empresa", {db::DataType::Float, 0.0});
+        params.set("codigo_veiculo", {db::DataType::Float, 0.0});
+        auto st = raw->prepare("explain query plan " + cargas::romaneioStatement().join(u'\n'), params);
+        while (st->step())
+            std::printf("  %s\n", qPrintable(st->value(3).toString()));
+    }
+    Run best;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        db::Query q;
+        q.sql().setLines(cargas::romaneioStatement());
+        cargas::bindFiltro(q, filtro);
+        q.open();
+        const int rows = q.recordCount();
+        const qint64 ms = timer.elapsed();
+        if (i == 0 || ms < best.ms)
+            best = {rows, ms};
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool plan = app.arguments().contains("--plan");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    QTemporaryDir temp;
+    QString root = qEnvironmentVariable("VELOR_BENCH_DIR");
+    if (root.isEmpty()) {
+        if (!temp.isValid()) {
+            std::fprintf(stderr, "cannot create a temporary folder\n");
+            return 1;
+        }
+        root = temp.path();
+    }
+    const QString large = QDir(root).filePath("grande");
+    const QString twice = QDir(root).filePath("dobro");
+    try {
+        QElapsedTimer timer;
+        if (!holdsDatabase(large)) {
+            timer.start();
+            embedded::DemoOptions options;
+            options.referenceDay = embedded::kDefaultReferenceDay;
+            embedded::createDatabase(large, kLoads, options);
+            std::printf("large database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
+        }
+        if (!holdsDatabase(twice)) {
+            timer.start();
+            copyFolder(large, twice);
+            addOlderHistory(twice);
+            std::printf("database twice the size built in %lld ms\n", static_cast<long long>(timer.elapsed()));
+        }
+
+        // November 2025, the last whole month before the reference day
+        // (15/12/2025), and the year up to the reference day.
+        const double monthFrom = db::toDayCount(QDate(2025, 11, 1));
+        const double monthTo = db::toDayCount(QDate(2025, 11, 30));
+        const double yearTo = embedded::kDefaultReferenceDay;
+        const double yearFrom = yearTo - 364;
+
+        const Run month = timeStatement(large, monthFrom, monthTo, plan);
+        std::printf("one month: %lld ms (%d loads)\n", static_cast<long long>(month.ms), month.rows);
+        const Run year = timeStatement(large, yearFrom, yearTo, false);
+        std::printf("one year: %lld ms (%d loads)\n", static_cast<long long>(year.ms), year.rows);
+        const Run monthTwice = timeStatement(twice, monthFrom, monthTo, false);
+        std::printf("one month, database twice the size: %lld ms (%d loads)\n",
+                    static_cast<long long>(monthTwice.ms), monthTwice.rows);
+        const double ratio = double(std::max<qint64>(monthTwice.ms, 1)) / double(std::max<qint64>(month.ms, 1));
+        std::printf("ratio twice / large for the month: %.2f\n", ratio);
+        const bool ok = month.ms < 1000 && year.ms < 5000 && ratio <= 1.3 && month.rows == monthTwice.rows;
+        std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
+        return ok ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+}

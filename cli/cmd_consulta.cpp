@@ -1,0 +1,280 @@
+#include "Commands.h"
+
+#include "CargasExpedidasSql.h"
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/DayCount.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "embedded/EmbeddedDatabase.h"
+#include "grid/DisplayFormat.h"
+#include "spreadsheet/XlsWriter.h"
+#include "spreadsheet/XlsxWriter.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSaveFile>
+
+#include <cmath>
+#include <optional>
+
+// velor consulta --db DIR --empresa N --de dd/mm/yyyy --ate dd/mm/yyyy
+//                [--transportadora N] [--veiculo N] [--usuario U]
+//                (--csv F | --xlsx F | --xls F)
+// Runs the shipped-loads consultation as the screen does and writes the
+// grid's rows and columns: CSV as the grid shows the texts (Brazilian
+// separators, ';' between fields, UTF-8), .xlsx and .xls with numbers and
+// dates as such and the grid's display formats. Company 0 is every company
+// the user may see; carrier and vehicle 0 are all. The login comes from
+// --usuario (else VELOR_DB_USER, else VELOR) and VELOR_DB_PASSWORD.
+
+namespace {
+
+struct Options {
+    QString folder;
+    QString user;
+    cargas::FiltroRomaneio filtro;
+    QString format;  // "csv", "xlsx" or "xls"
+    QString path;
+};
+
+// Reads "--name value" pairs; every option takes a value and may be given once.
+bool readPairs(const QStringList& args, QHash<QString, QString>* values, QString* problem)
+{
+    static const QStringList known = {"--db",       "--empresa", "--de",  "--ate", "--transportadora",
+                                      "--veiculo",  "--usuario", "--csv", "--xlsx", "--xls"};
+    for (int i = 0; i < args.size(); i += 2) {
+        const QString& name = args[i];
+        if (!known.contains(name)) {
+            *problem = QStringLiteral("opção desconhecida: %1").arg(name);
+            return false;
+        }
+        if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
+            *problem = QStringLiteral("falta o valor de %1").arg(name);
+            return false;
+        }
+        if (values->contains(name)) {
+            *problem = QStringLiteral("a opção %1 foi informada mais de uma vez").arg(name);
+            return false;
+        }
+        values->insert(name, args[i + 1]);
+    }
+    return true;
+}
+
+// A whole, non-negative code; nullopt when the text is not one.
+std::optional<double> code(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return double(v);
+}
+
+std::optional<double> day(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return db::toDayCount(d);
+}
+
+bool parseOptions(const QStringList& args, Options* o, QString* problem)
+{
+    QHash<QString, QString> v;
+    if (!readPairs(args, &v, problem))
+        return false;
+    o->folder = v.value("--db");
+    o->user = v.contains("--usuario") ? v.value("--usuario") : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    if (o->folder.isEmpty()) {
+        *problem = QStringLiteral("informe a pasta do banco de dados (--db)");
+        return false;
+    }
+    const std::optional<double> empresa = v.contains("--empresa") ? code(v.value("--empresa")) : std::nullopt;
+    if (!empresa) {
+        *problem = QStringLiteral("informe o código da empresa (--empresa), 0 para todas");
+        return false;
+    }
+    const std::optional<double> de = day(v.value("--de")), ate = day(v.value("--ate"));
+    if (!de || !ate) {
+        *problem = QStringLiteral("informe as datas inicial e final (--de e --ate) no formato dd/mm/aaaa");
+        return false;
+    }
+    if (*ate < *de) {
+        *problem = QStringLiteral("a data final é anterior à data inicial");
+        return false;
+    }
+    std::optional<double> transportadora = 0.0, veiculo = 0.0;
+    if (v.contains("--transportadora"))
+        transportadora = code(v.value("--transportadora"));
+    if (v.contains("--veiculo"))
+        veiculo = code(v.value("--veiculo"));
+    if (!transportadora || !veiculo) {
+        *problem = QStringLiteral("os códigos de transportadora e veículo são números inteiros (0 para todos)");
+        return false;
+    }
+    int outputs = 0;
+    for (const char* f : {"csv", "xlsx", "xls"}) {
+        const QString opt = QStringLiteral("--") + QLatin1String(f);
+        if (v.contains(opt)) {
+            ++outputs;
+            o->format = QLatin1String(f);
+            o->path = v.value(opt);
+        }
+    }
+    if (outputs != 1) {
+        *problem = QStringLiteral("informe um arquivo de saída: --csv, --xlsx ou --xls");
+        return false;
+    }
+    o->filtro = {*transportadora, *de, *ate, *empresa, *veiculo};
+    return true;
+}
+
+// The grid's text of a cell: display formats with Brazilian separators,
+// dates dd/mm/yyyy, codes without grouping, empty for null.
+QString cellText(const cargas::RomaneioColumn& c, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (c.kind) {
+    case cargas::ColumnKind::Text:
+        return value.toString();
+    case cargas::ColumnKind::Date:
+        return value.toDouble() > 0 ? db::fromDayCount(value.toDouble()).date().toString(QStringLiteral("dd/MM/yyyy"))
+                                    : QString();
+    case cargas::ColumnKind::Integer:
+        return QString::number(std::llround(value.toDouble()));
+    case cargas::ColumnKind::Number:
+        return grid::formatFloat(QString::fromUtf8(c.displayFormat), value.toDouble());
+    }
+    return {};
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// Writes the rows as CSV through a save file: the target changes only when
+// the whole text was written.
+void writeCsv(const std::vector<QVariantList>& rows, const QString& path)
+{
+    const auto columns = cargas::romaneioColumns();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
+    auto line = [&](const QStringList& fields) {
+        const QByteArray bytes = (fields.join(u';') + QStringLiteral("\r\n")).toUtf8();
+        if (file.write(bytes) != bytes.size())
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                         .arg(path, file.errorString())
+                                         .toStdString());
+    };
+    if (file.write("\xEF\xBB\xBF") != 3)
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
+    QStringList head;
+    for (const auto& c : columns)
+        head << csvField(QString::fromUtf8(c.caption));
+    line(head);
+    for (const QVariantList& row : rows) {
+        QStringList fields;
+        for (int i = 0; i < int(columns.size()); ++i)
+            fields << csvField(cellText(columns[i], row.value(i)));
+        line(fields);
+    }
+    if (!file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
+
+spreadsheet::Sheet toSheet(const std::vector<QVariantList>& rows)
+{
+    spreadsheet::Sheet sheet;
+    sheet.name = QStringLiteral("Cargas Expedidas");
+    for (const auto& c : cargas::romaneioColumns()) {
+        spreadsheet::Column col;
+        col.caption = QString::fromUtf8(c.caption);
+        col.displayFormat = QString::fromUtf8(c.displayFormat);
+        switch (c.kind) {
+        case cargas::ColumnKind::Text: col.type = spreadsheet::ValueType::Text; break;
+        case cargas::ColumnKind::Integer: col.type = spreadsheet::ValueType::Integer; break;
+        case cargas::ColumnKind::Number: col.type = spreadsheet::ValueType::Number; break;
+        case cargas::ColumnKind::Date: col.type = spreadsheet::ValueType::DateTime; break;
+        }
+        sheet.columns << col;
+    }
+    sheet.rows = rows;
+    return sheet;
+}
+
+} // namespace
+
+int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    Options o;
+    QString problem;
+    if (!parseOptions(args, &o, &problem)) {
+        err << problem << "\n"
+            << "uso: velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa "
+               "[--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)\n";
+        return 2;
+    }
+    try {
+        auto conn = embedded::openDatabase(o.folder, o.user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
+        // The session set-up of the library's own connection: the month names
+        // of MES_ANO_EXTENSO follow its date language.
+        conn->callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
+        auto& session = db::Session::defaultSession();
+        db::ConnectionHandle h = session.adoptConnection(std::move(conn));
+        struct Closer {
+            db::ConnectionHandle h;
+            ~Closer() { db::Session::defaultSession().closeConnection(h); }
+        } closer{h};
+        db::Database database;
+        database.setDatabaseName("Data_Base");
+        database.setHandle(h);
+
+        db::Query q;
+        q.sql().setLines(cargas::romaneioStatement());
+        cargas::bindFiltro(q, o.filtro);
+        q.open();
+        const auto columns = cargas::romaneioColumns();
+        std::vector<int> index;
+        for (const auto& c : columns)
+            index.push_back(q.fieldByName(QString::fromLatin1(c.field)).index());
+        std::vector<QVariantList> rows;
+        for (q.first(); !q.eof(); q.next()) {
+            QVariantList row;
+            for (int i : index)
+                row << q.field(i).value();
+            rows.push_back(std::move(row));
+        }
+        q.close();
+
+        if (o.format == QLatin1String("csv"))
+            writeCsv(rows, o.path);
+        else if (o.format == QLatin1String("xlsx"))
+            spreadsheet::writeXlsx(toSheet(rows), o.path);
+        else
+            spreadsheet::writeXls(toSheet(rows), o.path);
+        out << rows.size() << " romaneio(s) gravado(s) em " << o.path << "\n";
+        return 0;
+    } catch (const db::DatabaseError& e) {
+        err << "falha na consulta: " << e.message() << "\n";
+        return 1;
+    } catch (const spreadsheet::SpreadsheetError& e) {
+        err << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+}
