@@ -1,0 +1,192 @@
+#include "Commands.h"
+
+#include "HeadlessFreightScreen.h"
+#include "U_Impressao_Frete_CTRC_Tombelha.h"
+#include "U_Impressao_Frete_CTRC_Varzelo.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "embedded/EmbeddedDatabase.h"
+#include "printkit/PdfExport.h"
+#include "printkit/TextDump.h"
+
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+
+namespace {
+
+struct Output {
+    enum Kind { Texto, Escp, Pdf } kind = Texto;
+    QString path;
+};
+
+bool parseNumbers(const QString& text, QList<long long>* numbers)
+{
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const long long n = part.trimmed().toLongLong(&ok);
+        if (!ok || n < 0)
+            return false;
+        *numbers << n;
+    }
+    return !numbers->isEmpty();
+}
+
+// Company and issue period that hold the documents with these numbers: the
+// list's filters for the headless screen. Throws with a Portuguese message
+// when none is found or when they belong to more than one company.
+void resolveFilters(const QList<long long>& numbers, const QString& company, host::HeadlessFreightScreen& screen)
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    QStringList names;
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        names << QStringLiteral(":N%1").arg(i);
+    q.sql().add(QStringLiteral("SELECT CODIGO_EMPRESA, MIN(DATA_EMISSAO) INICIO, MAX(DATA_EMISSAO) FIM"));
+    q.sql().add(QStringLiteral("  FROM VELOR_PEC.FRETE_CTRC WHERE NUMERO_CTRC IN (%1)").arg(names.join(u',')));
+    if (!company.isEmpty())
+        q.sql().add(QStringLiteral("   AND CODIGO_EMPRESA = :EMPRESA"));
+    q.sql().add(QStringLiteral(" GROUP BY CODIGO_EMPRESA ORDER BY CODIGO_EMPRESA"));
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        q.paramByName(QStringLiteral("N%1").arg(i)).setAsFloat(double(numbers[i]));
+    if (!company.isEmpty())
+        q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(company.toDouble());
+    q.open();
+    if (q.isEmpty())
+        throw std::runtime_error("nenhum conhecimento encontrado com esses números");
+    QStringList companies;
+    for (q.first(); !q.eof(); q.next())
+        companies << q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asString();
+    if (companies.size() > 1)
+        throw std::runtime_error(QStringLiteral("os números existem em mais de uma empresa (%1): escolha uma com --empresa")
+                                     .arg(companies.join(QStringLiteral(", ")))
+                                     .toStdString());
+    q.first();
+    screen.empresa = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    screen.dataInicial = q.fieldByName(QStringLiteral("INICIO")).asFloat();
+    screen.dataFinal = q.fieldByName(QStringLiteral("FIM")).asFloat();
+    screen.pendentes = screen.impressos = screen.cancelados = true;
+}
+
+bool writeText(const QString& path, const QString& text, QString* error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// velor imprimir --db DIR --layout varzelo|tombelha --ctrc N[,N...]
+//                (--texto FILE | --escp FILE | --pdf FILE) [--empresa E] [--usuario U]
+// Prints freight documents by number, in the order given, with the library's
+// print run on a screen without widgets and without the preview: the printer
+// stream goes to the ESC/P file, or the pages to a text picture (one line per
+// form line, pages separated by a form feed line) or a PDF. The company is the
+// one that holds the numbers; --empresa chooses when several do.
+int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const QString folder = optionValue(args, "--db");
+    const QString layout = optionValue(args, "--layout").toLower();
+    const QString company = optionValue(args, "--empresa");
+    const QString user = hasOption(args, "--usuario") ? optionValue(args, "--usuario")
+                                                      : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    QList<long long> numbers;
+    std::vector<Output> outputs;
+    for (const auto& [option, kind] : {std::pair{"--texto", Output::Texto}, std::pair{"--escp", Output::Escp},
+                                       std::pair{"--pdf", Output::Pdf}})
+        if (hasOption(args, option))
+            outputs.push_back({kind, optionValue(args, option)});
+    if (folder.isEmpty() || (layout != QLatin1String("varzelo") && layout != QLatin1String("tombelha"))
+        || !parseNumbers(optionValue(args, "--ctrc"), &numbers) || outputs.size() != 1 || outputs[0].path.isEmpty()) {
+        err << "uso: velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
+               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO) [--empresa E]\n";
+        return 2;
+    }
+    bool companyOk = true;
+    if (!company.isEmpty())
+        company.toLongLong(&companyOk);
+    if (!companyOk) {
+        err << "--empresa pede o código numérico da empresa\n";
+        return 2;
+    }
+    const Output output = outputs[0];
+    if (output.kind == Output::Pdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        err << "a saída em PDF precisa da aplicação gráfica (QGuiApplication)\n";
+        return 1;
+    }
+    QTemporaryDir scratch;  // the printer stream nobody asked for
+    if (output.kind != Output::Escp && !scratch.isValid()) {
+        err << "não foi possível criar uma pasta temporária\n";
+        return 1;
+    }
+
+    try {
+        auto conn = embedded::openDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
+        auto& session = db::Session::defaultSession();
+        const db::ConnectionHandle h = session.adoptConnection(std::move(conn));
+        struct Closer {
+            db::ConnectionHandle h;
+            ~Closer() { db::Session::defaultSession().closeConnection(h); }
+        } closer{h};
+        db::Database database;
+        database.setDatabaseName("Data_Base");
+        database.setHandle(h);
+
+        host::HeadlessFreightScreen screen;
+        resolveFilters(numbers, company, screen);
+        screen.AtualizaFretes();
+        const QList<long long> missing = screen.selecionarPorNumero(numbers);
+        if (!missing.isEmpty()) {
+            QStringList list;
+            for (long long n : missing)
+                list << QString::number(n);
+            err << "conhecimento(s) não encontrado(s): " << list.join(", ") << "\n";
+            return 1;
+        }
+
+        printkit::TRDprint& kit = screen.RDprint1();
+        kit.OpcoesPreview.Preview = false;
+        kit.printToFile = output.kind == Output::Escp ? output.path : scratch.filePath("job.prn");
+        bool kitFailed = false;
+        kit.OnErro = [&](int number, const QString& message) {
+            err << message << "\n";
+            if (number != 9)
+                kitFailed = true;
+        };
+
+        TF_Fretes_CTRC* form = &screen;
+        if (layout == QLatin1String("varzelo"))
+            Impressao_Frete_CTRC_Varzelo(&form);
+        else
+            Impressao_Frete_CTRC_Tombelha(&form);
+        if (kitFailed)
+            return 1;
+
+        const printkit::Document& document = kit.documento();
+        QString error;
+        if (output.kind == Output::Texto && !writeText(output.path, printkit::textDump(document), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        if (output.kind == Output::Pdf && !printkit::writePdf(document, output.path, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        out << document.pages.size() << " página(s) em " << output.path << "\n";
+        return 0;
+    } catch (const db::DatabaseError& e) {
+        err << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+}
