@@ -3,15 +3,20 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
 const CliCommand kCommands[] = {
     {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
     {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
+    {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
+    {"imprimir", "velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ)", cmdImprimir},
     {"servicos", "velor servicos [--tipos]                lista os contratos de serviço registrados", cmdServicos},
 };
 
@@ -37,7 +42,14 @@ bool hasOption(const QStringList& args, const QString& name)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printing to PDF draws text, which needs the GUI application (without
+    // windows: the offscreen platform unless another is set).
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "imprimir") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder(drawing ? new QGuiApplication(argc, argv)
+                                                        : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *appHolder;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);

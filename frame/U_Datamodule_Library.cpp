@@ -3,6 +3,7 @@
 #include "HostProcess.h"
 
 #include "db/Query.h"
+#include "grid/CxGridTexts.h"
 #include "gui/Application.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const frame::LibraryCon
 
 TDataModule_Library::~TDataModule_Library()
 {
+    grid::setSuiteLocalizer(nullptr);
     // Closing detaches an adopted handle; only a connection of its own closes.
     Database1.close();
 }
@@ -68,6 +70,7 @@ void TDataModule_Library::DataModuleCreate()
         cxLocalizer.loadFromFile(path);
         cxLocalizer.setLanguageIndex(1);
         cxLocalizer.setActive(true);
+        grid::setSuiteLocalizer(&cxLocalizer);
     } catch (const std::exception& e) {
         cxLocalizer.setActive(false);
         gui::LibraryApplication::instance().handleException(this, e);

@@ -7,6 +7,10 @@
 #include "db/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "errors/U_Erro.h"
+#include "freight_print/U_Impressao_Frete_CTRC_Tombelha.h"
+#include "freight_print/U_Impressao_Frete_CTRC_Varzelo.h"
+#include "lookup/SharedLookups.h"
 #include "services/Services.h"
 
 #include <QCoreApplication>
@@ -32,6 +36,17 @@ void freeShared(T*& ref)
     delete obj;
 }
 
+// The shared dialogs are windows: they need the Qt application, which a
+// host that is not a Qt program gets only at DBSync. Creating is idempotent.
+void createSharedWindows()
+{
+    if (!gui::LibraryApplication::instance().hasWindow())
+        return;
+    lookup::createSharedLookups();
+    if (!F_Erro)
+        CreateF_Erro();
+}
+
 } // namespace
 
 LibraryState libraryState()
@@ -53,7 +68,7 @@ void LibraryStart()
     registerServiceContracts();
     g_gridSuiteStarted = true;
     auto& app = gui::LibraryApplication::instance();
-    (void)app;
+    createSharedWindows();
     DataModule_Library = new TDataModule_Library(&app);
     g_shortDateFormat = QStringLiteral("dd/mm/yyyy");
     g_state = LibraryState::Loaded;
@@ -82,7 +97,8 @@ void DBSync(void*, void* Handle, void*)
 {
     auto& app = gui::LibraryApplication::instance();
     app.ensureWindow();
-    // The error dialog becomes the handler of escaping errors once it exists.
+    createSharedWindows();
+    installErrorDialog();
 
     db::Database& d = DataModule_Library->Database1;
     d.closeDataSets();
@@ -123,18 +139,30 @@ void Ex_F_ConsultaCargasExpedidas(void*, bool)
     throw std::runtime_error("A consulta de cargas expedidas ainda não está disponível nesta versão da biblioteca.");
 }
 
-void ex_impressao_frete_ctrc_varzelo(void*)
+namespace {
+// The host passes a reference to its screen variable; a null one is its error.
+TF_Fretes_CTRC* const* freightScreenRef(void* FormRef)
 {
-    throw std::runtime_error("A impressão de fretes no layout Varzelo ainda não está disponível nesta versão da biblioteca.");
+    if (!FormRef)
+        throw std::runtime_error("Referência à tela de fretes não informada.");
+    return static_cast<TF_Fretes_CTRC* const*>(FormRef);
+}
+} // namespace
+
+void ex_impressao_frete_ctrc_varzelo(void* FormRef)
+{
+    Impressao_Frete_CTRC_Varzelo(freightScreenRef(FormRef));
 }
 
-void ex_Impressao_Frete_CTRC_Tombelha(void*)
+void ex_Impressao_Frete_CTRC_Tombelha(void* FormRef)
 {
-    throw std::runtime_error("A impressão de fretes no layout Tombelha ainda não está disponível nesta versão da biblioteca.");
+    Impressao_Frete_CTRC_Tombelha(freightScreenRef(FormRef));
 }
 
 void LibExit()
 {
+    lookup::freeSharedLookups();
+    FreeF_Erro();
     freeShared(DataModule_Library);
     // The grid suite's deferred finalisation (dxFinalize).
     g_gridSuiteStarted = false;

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libgsf-1-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-xlrd
+  python3 python3-xlrd poppler-utils
   fonts-dejavu-core fontconfig
 )
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ClockCheck,
                                            ClockCase{3 + 1 / 60.0, true, false}, ClockCase{0, true, true},
                                            ClockCase{24, false, true}));
 
-TEST_F(Library, FeatureExportsWithoutTheirScreenFailClearly)
+TEST_F(Library, FeatureExportsFailClearlyWithoutWhatTheyNeed)
 {
     EXPECT_THROW(frame::Ex_F_ConsultaCargasExpedidas(nullptr, true), std::runtime_error);
     EXPECT_THROW(frame::ex_impressao_frete_ctrc_varzelo(nullptr), std::runtime_error);
