@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "F_Fretes_CTRC.h"
+
 #include "db/DatabaseError.h"
 
 #include <QAction>
@@ -23,6 +25,11 @@ HostWindow::HostWindow(HostSettings settings, HostSession& session, PluginLibrar
     QAction* modeless = cargas->addAction(QStringLiteral("Consulta de cargas expedidas (&janela livre)"));
     modeless->setObjectName(QStringLiteral("actConsultaLivre"));
     connect(modeless, &QAction::triggered, this, [this] { openConsultation(false); });
+
+    QMenu* fretes = menuBar()->addMenu(QStringLiteral("&Fretes"));
+    QAction* ctrc = fretes->addAction(QStringLiteral("&Conhecimentos de transporte rodoviário..."));
+    ctrc->setObjectName(QStringLiteral("actFretes"));
+    connect(ctrc, &QAction::triggered, this, [this] { openFreightList(); });
 
     QMenu* sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
     QAction* sync = sistema->addAction(QStringLiteral("&Reenviar parâmetros à biblioteca"));
@@ -59,6 +66,27 @@ void HostWindow::openConsultation(bool modal)
 {
     callPlugin(QStringLiteral("Consulta de cargas expedidas"),
                [&] { m_plugin.Ex_F_ConsultaCargasExpedidas(nullptr, modal ? 1 : 0); });
+}
+
+void HostWindow::openFreightList()
+{
+    if (m_fretes) {
+        m_fretes->showNormal();
+        m_fretes->raise();
+        m_fretes->activateWindow();
+        return;
+    }
+    callPlugin(QStringLiteral("Conhecimentos de transporte"), [&] {
+        auto* screen = new host::TF_Fretes_CTRC_Tela(this);
+        screen->setWindowFlag(Qt::Window);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        // The print buttons hand the screen's variable to the plug-in.
+        screen->setPrintRequests(
+            [this](TF_Fretes_CTRC** ref) { m_plugin.ex_impressao_frete_ctrc_varzelo(ref); },
+            [this](TF_Fretes_CTRC** ref) { m_plugin.ex_Impressao_Frete_CTRC_Tombelha(ref); });
+        m_fretes = screen;
+        screen->show();
+    });
 }
 
 void HostWindow::resync()

@@ -4,8 +4,13 @@
 #include "PluginLibrary.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+
+namespace host {
+class TF_Fretes_CTRC_Tela;
+}
 
 // The reference host's main window: the plug-in's features in menus.
 class HostWindow : public QMainWindow {
@@ -21,9 +26,11 @@ protected:
 
 private:
     void openConsultation(bool modal);
+    void openFreightList();
     void resync();
 
     HostSettings m_settings;
     HostSession& m_session;
     PluginLibrary& m_plugin;
+    QPointer<host::TF_Fretes_CTRC_Tela> m_fretes;
 };

@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "PluginLibrary.h"
 
+#include "db/Database.h"
 #include "db/DatabaseError.h"
 
 #include <QApplication>
@@ -106,6 +107,12 @@ int main(int argc, char** argv)
                         .arg(s.dbFolder, QString::fromUtf8(e.what())),
                     gui);
     }
+
+    // The host's own database component, on its connection; its screens'
+    // queries run through it.
+    db::Database hostDatabase;
+    hostDatabase.setDatabaseName(QStringLiteral("Data_Base"));
+    hostDatabase.setHandle(session.handle());
 
     PluginLibrary plugin;
     if (!plugin.load(s.pluginPath))

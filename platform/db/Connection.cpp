@@ -324,7 +324,11 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
         if (src != SQLITE_DONE)
             throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))),
                                 {}, src);
+        // A page cache per schema large enough for a year's loads and items.
+        conn->exec(QStringLiteral("PRAGMA \"%1\".cache_size = -32768;").arg(s));
     }
+    // Sorts and groupings of large results stay in memory.
+    conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
     // The host database compares LIKE patterns with case.
     conn->exec(QStringLiteral("PRAGMA case_sensitive_like = ON;"
                               "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1));"
