@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "ErrorsFixture.h"
 
 #include "../report/PdfWords.h"
@@ -146,7 +147,8 @@ TEST_F(InconsistenciaTest, ReportPrintsAtItsPositions)
     ASSERT_FALSE(conta.empty());
     ASSERT_EQ(last.size(), 1u);
     ASSERT_EQ(curta.size(), 1u);
-    EXPECT_FALSE(findWords(words, "DESCRICAO").empty());  // the end, past 250 characters
+    // The end, past 250 characters (the line may break at its hyphens).
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text.endsWith("DESCRICAO"); }));
     EXPECT_NEAR(conta[0].top - curta[0].top, 3.704, 0.2);  // the first band keeps its height
     // The memo's lines: the empty line before the last one is kept.
     QList<double> tops;

@@ -1,7 +1,9 @@
 // The command line and the reference host run as a user runs them.
 #include "../support/QtPrinters.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,6 +68,43 @@ TEST_F(Programs, SqlPrintsNamesAndRowsOrTheEnginesError)
     r = run(VELOR_CLI, {"sql", "--db", db(), "select nada from tabela_que_nao_existe"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("no such table")) << r.err.toStdString();
+}
+
+TEST_F(Programs, ConsultaWritesTheGridsColumnsOrSaysWhatIsWrong)
+{
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString from = QDate::currentDate().addDays(-40).toString("dd/MM/yyyy");
+    const QString csv = s_dir->filePath("consulta.csv");
+    ProgramRun r = run(VELOR_CLI, {"consulta", "--db", db(), "--empresa", "0", "--de", from, "--ate", today, "--csv", csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("Romaneio;Data;Data Entrega")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].count(';'), 24);  // the grid's 25 columns
+
+    r = run(VELOR_CLI, {"consulta", "--db", db(), "--empresa", "0", "--de", today, "--ate", from, "--csv", csv});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("anterior")) << r.err.toStdString();
+}
+
+TEST_F(Programs, ImprimirWritesOnePageOfFortyEightLinesPerDocument)
+{
+    const QString txt = s_dir->filePath("fretes.txt");
+    ProgramRun r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1",
+                                   "--texto", txt});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    // Two pages of 48 lines and the form-feed line between them.
+    EXPECT_EQ(lines.indexOf("\f"), 48);
+    EXPECT_GE(lines.size(), 97);
+
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "99999999", "--empresa", "1",
+                        "--texto", txt});
+    EXPECT_NE(r.code, 0);
 }
 
 TEST_F(Programs, HostLoadsThePluginSyncsAndLeavesCleanly)
