@@ -1,3 +1,4 @@
+#include "CommandDatabase.h"
 #include "Commands.h"
 
 #include "CargasExpedidasSql.h"
@@ -228,19 +229,10 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     try {
-        auto conn = embedded::openDatabase(o.folder, o.user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
+        CommandDatabase database(o.folder, o.user);
         // The session set-up of the library's own connection: the month names
         // of MES_ANO_EXTENSO follow its date language.
-        conn->callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
-        auto& session = db::Session::defaultSession();
-        db::ConnectionHandle h = session.adoptConnection(std::move(conn));
-        struct Closer {
-            db::ConnectionHandle h;
-            ~Closer() { db::Session::defaultSession().closeConnection(h); }
-        } closer{h};
-        db::Database database;
-        database.setDatabaseName("Data_Base");
-        database.setHandle(h);
+        database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
 
         db::Query q;
         q.sql().setLines(cargas::romaneioStatement());

@@ -1,3 +1,4 @@
+#include "CommandDatabase.h"
 #include "Commands.h"
 
 #include "HeadlessFreightScreen.h"
@@ -129,16 +130,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     try {
-        auto conn = embedded::openDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
-        auto& session = db::Session::defaultSession();
-        const db::ConnectionHandle h = session.adoptConnection(std::move(conn));
-        struct Closer {
-            db::ConnectionHandle h;
-            ~Closer() { db::Session::defaultSession().closeConnection(h); }
-        } closer{h};
-        db::Database database;
-        database.setDatabaseName("Data_Base");
-        database.setHandle(h);
+        CommandDatabase database(folder, user);
 
         host::HeadlessFreightScreen screen;
         resolveFilters(numbers, company, screen);

@@ -1,3 +1,4 @@
+#include "CommandDatabase.h"
 #include "Commands.h"
 
 #include "db/Connection.h"
@@ -31,16 +32,7 @@ int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const QString statement = rest.join(u' ');
     try {
-        auto conn = embedded::openDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
-        auto& session = db::Session::defaultSession();
-        db::ConnectionHandle h = session.adoptConnection(std::move(conn));
-        struct Closer {
-            db::ConnectionHandle h;
-            ~Closer() { db::Session::defaultSession().closeConnection(h); }
-        } closer{h};
-        db::Database database;
-        database.setDatabaseName("Data_Base");
-        database.setHandle(h);
+        CommandDatabase database(folder, user);
 
         db::Query q;
         q.sql().setText(statement);
