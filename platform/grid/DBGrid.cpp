@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace grid {
 
@@ -35,7 +37,31 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(this)
         }
         if (db::Query* q = m_model.query(); q && q->active() && q->recNo() >= 0)
             followQuery(q->recNo());
+        QTimer::singleShot(0, this, [this] { fetchWhileVisible(); });
     });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this] { QTimer::singleShot(0, this, [this] { fetchWhileVisible(); }); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchWhileVisible(); });
+}
+
+void TDBGrid::fetchWhileVisible()
+{
+    const QModelIndex root;
+    while (m_model.canFetchMore(root)) {
+        const int last = m_model.rowCount() - 1;
+        if (last >= 0 && rowViewportPosition(last) > viewport()->height())
+            break;
+        const int before = m_model.rowCount();
+        m_model.fetchMore(root);
+        if (m_model.rowCount() == before)
+            break;
+    }
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fetchWhileVisible();
 }
 
 void TDBGrid::setDataSet(db::Query* query)

@@ -45,9 +45,13 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followQuery(int row);
+    // Fetches rows while the last one known is inside the viewport. Qt's own
+    // check looks at the first column only, which may be hidden.
+    void fetchWhileVisible();
 
     QueryModel m_model;
     bool m_multiSelect = false;
