@@ -1,12 +1,12 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "frame/SharedRoutines.h"
-#include "grid/DBGrid.h"
+#include "grid/CxGrid.h"
+#include "grid/CxGridTableView.h"
 #include "grid/DisplayFormat.h"
 
 #include <QDate>
 #include <QHeaderView>
-#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -143,37 +143,46 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                               QStringLiteral("Imprimir o relatório"));
     connect(B_Imprime, &QToolButton::clicked, this, [this] { guarded([this] { B_ImprimeClick(); }); });
 
-    cxGrid1 = new grid::TDBGrid(clientArea());
+    cxGrid1 = new grid::TcxGrid(clientArea());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1DBTableView1 = cxGrid1->addTableView(QStringLiteral("cxGrid1DBTableView1"), QStringLiteral("cxGrid1Level1"));
+    cxGrid1DBTableView1->setGroupByBoxVisible(false);
+    cxGrid1DBTableView1->setFooterVisible(true);
+    cxGrid1DBTableView1->setEditing(false);
     const Qt::Alignment centred = Qt::AlignCenter;
-    QList<grid::FieldColumn> columns{
-        {"CODIGO_EMPRESA", "Empresa", {}, 76, true, {}, centred},
-        {"DATA", "Data", {}, 74, true, {}, centred},
-        {"CHAVE", "Chave", {}, 69, true, {}, centred},
-        {"ESPECIE", "Espécie", {}, 126, true, {}, centred},
-        {"DOCUMENTO", "Documento", {}, 146, true, {}, centred},
-        {"DESCRICAO", "Descrição", {}, -1, true, {}, centred},
+    struct Column {
+        const char* name;
+        const char* field;
+        int width;
     };
-    cxGrid1->setColumns(columns);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    cxGrid1->setDataSet(&Q_Inconsistencia);
-
-    Lbl_Total = new QLabel(clientArea());
-    Lbl_Total->setObjectName(QStringLiteral("Lbl_Total"));
-    Lbl_Total->setFixedWidth(76 + cxGrid1->verticalHeader()->width());
-    Lbl_Total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Lbl_Total->setFrameShape(QFrame::StyledPanel);
+    const Column columns[] = {{"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", 76},
+                              {"cxGrid1DBTableView1DATA", "DATA", 74},
+                              {"cxGrid1DBTableView1CHAVE", "CHAVE", 69},
+                              {"cxGrid1DBTableView1ESPECIE", "ESPECIE", 126},
+                              {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", 146},
+                              {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", -1}};
+    for (const Column& c : columns) {
+        grid::TcxColumnDef def;
+        def.Name = QString::fromLatin1(c.name);
+        def.FieldName = QString::fromLatin1(c.field);
+        for (const ColumnText& t : columnTexts())
+            if (def.FieldName == QLatin1String(t.field))
+                def.Caption = t.caption.in(1);
+        def.Width = c.width;
+        def.HeaderAlignment = centred;
+        cxGrid1DBTableView1->addColumn(def);
+    }
+    // The company column counts the rows in the footer.
+    cxGrid1DBTableView1->column(0)->setSummary(grid::TcxSummaryKind::skCount, QStringLiteral("Total:,0"));
+    cxGrid1DBTableView1->setColumnAutoWidth(true);
+    cxGrid1DBTableView1->setDataSet(&Q_Inconsistencia);
 
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(cxGrid1, 1);
-    layout->addWidget(Lbl_Total, 0, Qt::AlignLeft);
 
-    Q_Inconsistencia.afterOpen = [this](db::Query&) { updateFooter(); };
-    Q_Inconsistencia.afterClose = [this](db::Query&) { updateFooter(); };
     Q_Inconsistencia.sql().setText(QString::fromUtf8(kSqlInconsistencia));
-    updateFooter();
     buildRelatorio();
     Q_Inconsistencia.open();
 
@@ -185,12 +194,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
     sEmpresaContabil = NomeEmpresa(EmpresaAtual().toDouble());
     const QString from = serverDay();
     sPeriodoContabil = from + QStringLiteral(" a ") + serverDay();
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::updateFooter()
-{
-    const int rows = Q_Inconsistencia.active() ? Q_Inconsistencia.recordCount() : 0;
-    Lbl_Total->setText(grid::formatFloat(kFooterFormat.in(m_language), rows));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
@@ -268,14 +271,14 @@ void TF_ProcessarContabilizacaoInconsistencia::applyLanguage(int language)
     TF_Single_Form5::applyLanguage(language);
     forms::applyTexts(this, screenTexts(), language);
     m_language = language;
-    QList<grid::FieldColumn> columns = cxGrid1->model().columns();
-    for (grid::FieldColumn& c : columns)
+    for (int i = 0; i < cxGrid1DBTableView1->columnCount(); ++i) {
+        grid::TcxGridColumn* c = cxGrid1DBTableView1->column(i);
         for (const ColumnText& t : columnTexts())
-            if (c.fieldName == QLatin1String(t.field))
-                c.caption = t.caption.in(language);
-    cxGrid1->setColumns(columns);
+            if (c->fieldName() == QLatin1String(t.field))
+                c->setCaption(t.caption.in(language));
+    }
+    cxGrid1DBTableView1->column(0)->setSummary(grid::TcxSummaryKind::skCount, kFooterFormat.in(language));
     for (const auto& [name, text] : reportTexts())
         if (report::Element* e = Relatorio.element(name))
             e->text = text.in(language);
-    updateFooter();
 }

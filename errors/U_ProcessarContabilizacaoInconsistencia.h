@@ -5,10 +5,9 @@
 #include "db/Query.h"
 #include "report/Report.h"
 
-class QLabel;
-
 namespace grid {
-class TDBGrid;
+class TcxGrid;
+class TcxGridDBTableView;
 }
 
 // The accounting inconsistencies of a failed online posting, one row each,
@@ -27,8 +26,8 @@ public:
     db::Query Q_Inconsistencia;
     QWidget* ToolButton1 = nullptr;
     QToolButton* B_Imprime = nullptr;
-    grid::TDBGrid* cxGrid1 = nullptr;
-    QLabel* Lbl_Total = nullptr;  // the grid's footer: the row count
+    grid::TcxGrid* cxGrid1 = nullptr;
+    grid::TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;  // footer: the row count
     report::Report Relatorio;
     report::QueryPipeline Q_Relatorio{Q_Inconsistencia};
 
@@ -40,7 +39,6 @@ public:
 
 private:
     void buildRelatorio();
-    void updateFooter();
     int m_language = 1;
 };
 

@@ -1,3 +1,5 @@
+#include "grid/CxGridColumn.h"
+#include "grid/CxGridTableView.h"
 #include "ErrorsFixture.h"
 
 #include "errors/U_Erro.h"
@@ -125,7 +127,7 @@ TEST_F(ErroTest, AccountingErrorListsRecordsAndClearsTheInconsistencies)
             auto* screen = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
             ASSERT_NE(screen, nullptr);
             shownRows = screen->Q_Inconsistencia.recordCount();
-            footer = screen->Lbl_Total->text();
+            footer = screen->cxGrid1DBTableView1->footerText(screen->cxGrid1DBTableView1->column(0));
             screen->B_Sair->click();
         },
         [&] { F_Erro->Translate(nullptr, error); });

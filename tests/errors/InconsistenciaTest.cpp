@@ -5,7 +5,8 @@
 
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "frame/SharedRoutines.h"
-#include "grid/DBGrid.h"
+#include "grid/CxGridColumn.h"
+#include "grid/CxGridTableView.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -67,25 +68,25 @@ TEST_F(InconsistenciaTest, GridColumnsFooterCountAndCutDescription)
     EXPECT_EQ(screen.B_Imprime->geometry(), QRect(74, 0, 65, 26));
     EXPECT_EQ(screen.B_Imprime->text(), "&Imprime");
     EXPECT_EQ(screen.B_Imprime->toolTip(), "Imprimir o relatório");
-    const auto& cols = screen.cxGrid1->model().columns();
-    ASSERT_EQ(cols.size(), 6);
+    auto* view = screen.cxGrid1DBTableView1;
+    ASSERT_EQ(view->columnCount(), 6);
     const QStringList captions{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
     const QList<int> widths{76, 74, 69, 126, 146, -1};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(cols[i].caption, captions[i]);
-        EXPECT_EQ(cols[i].width, widths[i]);
-        EXPECT_EQ(cols[i].headerAlignment, Qt::AlignCenter);
+        EXPECT_EQ(view->column(i)->caption(), captions[i]);
+        EXPECT_EQ(view->column(i)->def().Width, widths[i]);
+        EXPECT_EQ(view->column(i)->def().HeaderAlignment, Qt::AlignCenter);
     }
-    const QModelIndex description = screen.cxGrid1->model().index(0, 5);
-    EXPECT_EQ(screen.cxGrid1->model().data(description, Qt::DisplayRole).toString(), kLong.left(250));
-    EXPECT_EQ(screen.Lbl_Total->text(), "Total:1");
+    EXPECT_EQ(view->DisplayText(0, view->column(5)), kLong.left(250));
+    const auto footer = [&] { return view->footerText(view->column(0)); };
+    EXPECT_EQ(footer(), "Total:1");
 
     for (int i = 2; i <= 1234; ++i)
         addRow(i, "NFE", "x");
     screen.Q_Inconsistencia.close();
-    EXPECT_EQ(screen.Lbl_Total->text(), "Total:0");
+    EXPECT_EQ(footer(), "");
     screen.Q_Inconsistencia.open();
-    EXPECT_EQ(screen.Lbl_Total->text(), "Total:1.234");
+    EXPECT_EQ(footer(), "Total:1.234");
     screen.resize(885, 560);
     screen.show();
     screen.grab().save(out("errors_inconsistencias.png"));
@@ -173,7 +174,7 @@ TEST_F(InconsistenciaTest, TextsFollowTheLanguage)
     EXPECT_EQ(screen.windowTitle(), "Accounting Inconsistencies");
     EXPECT_EQ(screen.B_Imprime->text(), "&Print");
     EXPECT_EQ(screen.B_Sair->text(), "E&xit");
-    EXPECT_EQ(screen.cxGrid1->model().columns()[0].caption, "Company");
+    EXPECT_EQ(screen.cxGrid1DBTableView1->column(0)->caption(), "Company");
     EXPECT_EQ(screen.Relatorio.element("ppTitulo")->text, "Accounting Posting Inconsistencies");
     screen.applyLanguage(1);
     EXPECT_EQ(screen.windowTitle(), "Inconsistências Contábeis");
