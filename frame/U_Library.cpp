@@ -10,6 +10,7 @@
 #include "errors/U_Erro.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Tombelha.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Varzelo.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "lookup/SharedLookups.h"
 #include "services/Services.h"
 
@@ -43,6 +44,7 @@ void createSharedWindows()
     if (!gui::LibraryApplication::instance().hasWindow())
         return;
     lookup::createSharedLookups();
+    lookup::createPesquisaGlobal5Report();
     if (!F_Erro)
         CreateF_Erro();
 }
@@ -174,8 +176,10 @@ void LibraryUnload()
     if (g_gridSuiteStarted)
         std::fputs("Need call dxFinalize before free library!\n", stderr);
     // The application object goes with what it still owns.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        lookup::freePesquisaGlobal5Report();
         gui::LibraryApplication::instance().freeForms();
+    }
     freeShared(DataModule_Library);
     g_state = LibraryState::Unloaded;
 }
