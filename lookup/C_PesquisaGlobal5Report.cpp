@@ -441,18 +441,10 @@ bool TF_PesquisaGlobal5Report::Localizar()
     if (flagFilterOn())
         Query.sql().add(flagFilterLine());
     Query.open();
-    // The view asks for more rows only while it sees the last one it knows
-    // in its first column, which single mode hides: hand it a first chunk.
-    Query.fetchMore(grid::QueryModel::kFetchChunk);
     if (Query.isEmpty())
         return false;
-    Query.first();
-    Query.next();
-    if (!Query.eof()) {
-        Query.first();
-        return true;
-    }
-    B_OK->click();
+    if (hasExactlyOneRow(Query))
+        B_OK->click();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "LookupParts.h"
 
+#include "db/Query.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -59,6 +61,17 @@ QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& c
     a->setObjectName(objectName);
     a->setShortcut(key);
     return a;
+}
+
+bool hasExactlyOneRow(db::Query& query)
+{
+    if (query.isEmpty())
+        return false;
+    query.first();
+    query.next();
+    const bool one = query.eof();
+    query.first();
+    return one;
 }
 
 } // namespace lookup

@@ -4,6 +4,10 @@
 #include <QStyle>
 #include <QString>
 
+namespace db {
+class Query;
+}
+
 class QAction;
 class QHBoxLayout;
 class QMenu;
@@ -35,5 +39,9 @@ QToolButton* makeSpeedButton(QWidget* parent, const QString& objectName, const Q
 // A command of a context menu with its shortcut key.
 QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& caption,
                         const QKeySequence& key = {});
+
+
+// True when an open query holds exactly one row; leaves it on its first row.
+bool hasExactlyOneRow(db::Query& query);
 
 } // namespace lookup

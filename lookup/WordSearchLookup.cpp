@@ -210,13 +210,8 @@ bool WordSearchLookup::Localizar()
     Query.open();
     if (!m_variant.closesOnOneRow || Query.isEmpty())
         return false;
-    Query.first();
-    Query.next();
-    if (!Query.eof()) {
-        Query.first();
-        return true;
-    }
-    B_OK->click();
+    if (hasExactlyOneRow(Query))
+        B_OK->click();
     return true;
 }
 
