@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "consultation/U_ConsultaCargasExpedidas.h"
 #include "errors/U_Erro.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Tombelha.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Varzelo.h"
@@ -136,9 +137,13 @@ void ExibirConsulta(QDialog* screen, bool Modal)
     delete screen;
 }
 
-void Ex_F_ConsultaCargasExpedidas(void*, bool)
+void Ex_F_ConsultaCargasExpedidas(void*, bool Modal)
 {
-    throw std::runtime_error("A consulta de cargas expedidas ainda não está disponível nesta versão da biblioteca.");
+    // Each call makes a new screen, an application form of the library.
+    auto* screen = new TF_ConsultaCargasExpedidas;
+    gui::LibraryApplication::instance().addForm(screen);
+    F_ConsultaCargasExpedidas = screen;
+    ExibirConsulta(screen, Modal);
 }
 
 namespace {

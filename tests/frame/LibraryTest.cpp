@@ -152,7 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ClockCheck,
 
 TEST_F(Library, FeatureExportsFailClearlyWithoutWhatTheyNeed)
 {
-    EXPECT_THROW(frame::Ex_F_ConsultaCargasExpedidas(nullptr, true), std::runtime_error);
     EXPECT_THROW(frame::ex_impressao_frete_ctrc_varzelo(nullptr), std::runtime_error);
     EXPECT_THROW(frame::ex_Impressao_Frete_CTRC_Tombelha(nullptr), std::runtime_error);
 }

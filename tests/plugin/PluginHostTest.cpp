@@ -6,7 +6,9 @@
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QWidget>
 #include <QStringList>
 
 #include <dlfcn.h>
@@ -89,7 +91,14 @@ TEST_F(LoadedPlugin, HostSessionFromDBSyncToLibExit)
         EXPECT_EQ(e.message(), "Database handle owned by a different session");
     }
     m_dbSync(nullptr, m_handle, nullptr);
-    EXPECT_THROW(m_consulta(nullptr, 1), std::exception);
+    // Not modal: the screen opens and the call returns at once; two calls,
+    // two screens, both left to the library's application object.
+    m_consulta(nullptr, 0);
+    m_consulta(nullptr, 0);
+    int screens = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        screens += w->objectName() == "F_ConsultaCargasExpedidas" && w->isVisible();
+    EXPECT_EQ(screens, 2);
 
     m_exit();
     // The host's connection stays open and usable.

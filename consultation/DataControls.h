@@ -1,0 +1,77 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+// Data-aware controls of the consultation screens over db::Query. A query is
+// its own data source here; TDataSource names the link a screen offers to
+// others (the detail screen binds its header to the consultation's result).
+struct TDataSource {
+    db::Query* DataSet = nullptr;
+};
+
+// A label that shows one field of its query's current row, as the field
+// displays it (dates "dd/mm/yyyy"); empty while the query is closed or empty.
+// The query must outlive the label.
+class TDBText : public QLabel, private db::DataLink {
+    Q_OBJECT
+public:
+    explicit TDBText(QWidget* parent = nullptr);
+    ~TDBText() override;
+
+    void setDataField(const TDataSource& source, const QString& fieldName);
+    QString fieldName() const { return m_field; }
+
+private:
+    void refresh();
+    void activeChanged(bool) override { refresh(); }
+    void rowsFetched(int, int) override {}
+    void recordChanged(int) override { refresh(); }
+    void rowChanged(int) override { refresh(); }
+
+    db::Query* m_query = nullptr;
+    QString m_field;
+};
+
+// A lookup combo box: lists one field of its query's rows and holds the key
+// field of the chosen row. The list follows the query (refilled when it
+// opens, emptied when it closes); the key survives a refill when it is still
+// listed. OnCloseUp runs after the drop-down closes, once the chosen row (if
+// any) is the key, whether or not the key changed. The query must outlive the
+// combo box.
+class TDBLookupComboBox : public QComboBox, private db::DataLink {
+    Q_OBJECT
+public:
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
+    ~TDBLookupComboBox() override;
+
+    void setListSource(const TDataSource& source, const QString& keyField, const QString& listField);
+
+    // The key of the chosen row; null when none is chosen.
+    QVariant KeyValue() const;
+    // Chooses the row whose key equals `key` (compared as numbers when both
+    // are numbers); none when no row has it.
+    void setKeyValue(const QVariant& key);
+
+    std::function<void()> OnCloseUp;
+
+    void hidePopup() override;
+
+private:
+    void reload();
+    void activeChanged(bool) override { reload(); }
+    void rowsFetched(int, int) override {}
+    void recordChanged(int) override {}
+    void rowChanged(int) override {}
+
+    db::Query* m_query = nullptr;
+    QString m_keyField;
+    QString m_listField;
+    QVariant m_key;  // kept while the list is empty or refilled
+};
