@@ -419,11 +419,7 @@ QString TF_PesquisaGlobal5Report::flagFilterLine() const
 
 CaseOption TF_PesquisaGlobal5Report::caseOption() const
 {
-    if (RadioMinuscula->isChecked())
-        return CaseOption::Minusculas;
-    if (RadioIdentico->isChecked())
-        return CaseOption::Identico;
-    return CaseOption::Maiusculas;
+    return selectedCaseOption(RadioMinuscula, RadioIdentico);
 }
 
 bool TF_PesquisaGlobal5Report::Localizar()

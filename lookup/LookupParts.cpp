@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +73,15 @@ bool hasExactlyOneRow(db::Query& query)
     const bool one = query.eof();
     query.first();
     return one;
+}
+
+CaseOption selectedCaseOption(const QRadioButton* minusculas, const QRadioButton* identico)
+{
+    if (minusculas->isChecked())
+        return CaseOption::Minusculas;
+    if (identico->isChecked())
+        return CaseOption::Identico;
+    return CaseOption::Maiusculas;
 }
 
 } // namespace lookup

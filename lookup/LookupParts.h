@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchClause.h"
+
 #include <QKeySequence>
 #include <QStyle>
 #include <QString>
@@ -9,6 +11,7 @@ class Query;
 }
 
 class QAction;
+class QRadioButton;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -43,5 +46,9 @@ QAction* addMenuCommand(QMenu* menu, const QString& objectName, const QString& c
 
 // True when an open query holds exactly one row; leaves it on its first row.
 bool hasExactlyOneRow(db::Query& query);
+
+// The case option the search panel's "Mi&núsculas" and "&Idêntico" buttons
+// select; "&Maiúsculas" otherwise.
+CaseOption selectedCaseOption(const QRadioButton* minusculas, const QRadioButton* identico);
 
 } // namespace lookup

@@ -124,11 +124,7 @@ void WordSearchLookup::guarded(const std::function<void()>& handler)
 
 CaseOption WordSearchLookup::caseOption() const
 {
-    if (RadioMinuscula->isChecked())
-        return CaseOption::Minusculas;
-    if (RadioIdentico->isChecked())
-        return CaseOption::Identico;
-    return CaseOption::Maiusculas;
+    return selectedCaseOption(RadioMinuscula, RadioIdentico);
 }
 
 void WordSearchLookup::hideRowIdColumns()
