@@ -6,7 +6,7 @@
 #include "NumEdit.h"
 #include "U_ConsultaCargasExpedidasDetalhe.h"
 
-#include "frame/SharedRoutines.h"
+#include "core/SharedRoutines.h"
 #include "grid/CxGrid.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"

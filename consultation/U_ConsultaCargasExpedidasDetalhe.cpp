@@ -3,7 +3,7 @@
 #include "CargasExpedidasSql.h"
 #include "U_ConsultaCargasExpedidas.h"
 
-#include "frame/SharedRoutines.h"
+#include "core/SharedRoutines.h"
 #include "grid/CxGrid.h"
 
 #include <QGridLayout>

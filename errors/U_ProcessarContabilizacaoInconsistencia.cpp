@@ -1,6 +1,6 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "frame/SharedRoutines.h"
+#include "core/SharedRoutines.h"
 #include "grid/CxGrid.h"
 #include "grid/CxGridTableView.h"
 #include "grid/DisplayFormat.h"

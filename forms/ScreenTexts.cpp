@@ -1,6 +1,6 @@
 #include "ScreenTexts.h"
 
-#include "frame/U_Datamodule_Library.h"
+#include "core/U_Datamodule_Library.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "U_Library.h"
 
-#include "SharedRoutines.h"
-#include "U_Datamodule_Library.h"
+#include "core/SharedRoutines.h"
+#include "core/U_Datamodule_Library.h"
 
 #include "db/DayCount.h"
 #include "db/Query.h"

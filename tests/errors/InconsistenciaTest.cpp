@@ -4,7 +4,7 @@
 #include "../report/PdfWords.h"
 
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
-#include "frame/SharedRoutines.h"
+#include "core/SharedRoutines.h"
 #include "grid/CxGridColumn.h"
 #include "grid/CxGridTableView.h"
 

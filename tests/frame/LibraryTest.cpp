@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
 
-#include "frame/U_Datamodule_Library.h"
+#include "core/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 
 #include "db/DatabaseError.h"

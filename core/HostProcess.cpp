@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace frame {
+namespace core {
 
 QString hostExecutableDir()
 {
@@ -22,4 +22,4 @@ QString hostExecutableDir()
 #endif
 }
 
-} // namespace frame
+} // namespace core

@@ -12,7 +12,7 @@
 
 TDataModule_Library* DataModule_Library = nullptr;
 
-TDataModule_Library::TDataModule_Library(QObject* owner, const frame::LibraryConfig& config)
+TDataModule_Library::TDataModule_Library(QObject* owner, const core::LibraryConfig& config)
     : QObject(owner), m_rolePassword(config.rolePassword)
 {
     Database1.setDatabaseName(QStringLiteral("Data_Base"));
@@ -29,7 +29,7 @@ TDataModule_Library::~TDataModule_Library()
     Database1.close();
 }
 
-QStringList TDataModule_Library::designTimeParams(const frame::LibraryConfig& config)
+QStringList TDataModule_Library::designTimeParams(const core::LibraryConfig& config)
 {
     return {
         QStringLiteral("SERVER NAME=") + config.serverName,
@@ -58,7 +58,7 @@ QStringList TDataModule_Library::designTimeParams(const frame::LibraryConfig& co
 
 QString TDataModule_Library::translationFile()
 {
-    return QDir(frame::hostExecutableDir()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    return QDir(core::hostExecutableDir()).filePath(QStringLiteral("traducaodevexpress.ini"));
 }
 
 void TDataModule_Library::DataModuleCreate()

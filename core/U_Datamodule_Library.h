@@ -16,7 +16,7 @@ public:
     // Creating the module runs DataModuleCreate. `config` supplies the
     // settings of a connection of its own.
     explicit TDataModule_Library(QObject* owner = nullptr,
-                                 const frame::LibraryConfig& config = frame::LibraryConfig::load());
+                                 const core::LibraryConfig& config = core::LibraryConfig::load());
     ~TDataModule_Library() override;
 
     db::Database Database1;
@@ -32,7 +32,7 @@ public:
     void SetEmpresa(double Codigo);
 
     // Parameter list of Database1 before the host hands over its own.
-    static QStringList designTimeParams(const frame::LibraryConfig& config);
+    static QStringList designTimeParams(const core::LibraryConfig& config);
     // Folder searched for the translation file (the host executable's).
     static QString translationFile();
 

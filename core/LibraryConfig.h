@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace frame {
+namespace core {
 
 // Connection settings the database module needs when it connects by itself.
 // None has a built-in value. Read from the environment (VELOR_DB_SERVER,
@@ -19,4 +19,4 @@ struct LibraryConfig {
     static LibraryConfig load();
 };
 
-} // namespace frame
+} // namespace core

@@ -1,6 +1,6 @@
-#include "FrameFixture.h"
+#include "../frame/FrameFixture.h"
 
-#include "frame/SharedRoutines.h"
+#include "core/SharedRoutines.h"
 #include "spreadsheet/SheetSource.h"
 
 #include "db/DatabaseError.h"

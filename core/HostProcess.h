@@ -4,9 +4,9 @@
 
 // Facts about the process that loaded the library. The only place with
 // operating-system calls of the frame.
-namespace frame {
+namespace core {
 
 // Folder of the host's executable (the process's, not the library's).
 QString hostExecutableDir();
 
-} // namespace frame
+} // namespace core

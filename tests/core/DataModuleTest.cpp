@@ -1,7 +1,7 @@
 #include "../support/QtPrinters.h"
 
-#include "frame/HostProcess.h"
-#include "frame/U_Datamodule_Library.h"
+#include "core/HostProcess.h"
+#include "core/U_Datamodule_Library.h"
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-frame::LibraryConfig configFor(const QString& folder, const QString& rolePassword)
+core::LibraryConfig configFor(const QString& folder, const QString& rolePassword)
 {
     return {folder, "VELOR", "", rolePassword};
 }

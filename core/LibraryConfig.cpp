@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace frame {
+namespace core {
 
 LibraryConfig LibraryConfig::load()
 {
@@ -33,4 +33,4 @@ LibraryConfig LibraryConfig::load()
     return c;
 }
 
-} // namespace frame
+} // namespace core
