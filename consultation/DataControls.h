@@ -34,6 +34,7 @@ private:
     void rowsFetched(int, int) override {}
     void recordChanged(int) override { refresh(); }
     void rowChanged(int) override { refresh(); }
+    void dataSetDestroyed() override { m_query = nullptr; }
 
     db::Query* m_query = nullptr;
     QString m_field;
@@ -43,8 +44,7 @@ private:
 // field of the chosen row. The list follows the query (refilled when it
 // opens, emptied when it closes); the key survives a refill when it is still
 // listed. OnCloseUp runs after the drop-down closes, once the chosen row (if
-// any) is the key, whether or not the key changed. The query must outlive the
-// combo box.
+// any) is the key, whether or not the key changed.
 class TDBLookupComboBox : public QComboBox, private db::DataLink {
     Q_OBJECT
 public:
@@ -69,6 +69,7 @@ private:
     void rowsFetched(int, int) override {}
     void recordChanged(int) override {}
     void rowChanged(int) override {}
+    void dataSetDestroyed() override { m_query = nullptr; }
 
     db::Query* m_query = nullptr;
     QString m_keyField;

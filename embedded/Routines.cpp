@@ -302,6 +302,9 @@ void installRoutines(db::Connection& conn)
     conn.registerFunction(QStringLiteral("VELOR.PKG_VELOR.GET_EMPRESA"), 0, getEmpresa);
     conn.registerFunction(QStringLiteral("VELOR.PERMISSAO_EMPRESA"), 1, permissaoEmpresa);
     conn.registerFunction(QStringLiteral("VELOR.PKG_ERRO.MENSAGEM_ERRO"), 1, mensagemErro);
+    // The session that owns hand-off rows (see velor.velor_session).
+    conn.registerFunction(QStringLiteral("VELOR.SESSAO_ATUAL"), 0,
+                          [](db::Connection& c, const QVariantList&) { return QVariant(c.state().sessionId); });
 
     conn.registerProcedure(QStringLiteral("VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"),
                            gravaInconsistencia);

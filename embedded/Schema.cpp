@@ -14,12 +14,39 @@ namespace {
 
 // Session hand-off rows, configuration, security and error messages.
 const char* const kVelor = R"SQL(
-create table if not exists velor.velor_session (
+-- Hand-off rows are private to the session that writes them: two hosts on
+-- one database never read or delete each other's. velor_session shows the
+-- rows of the current session (velor.sessao_atual()) and writes through to
+-- the rows table with that session as the key. Rows left by a session that
+-- ended are seen by no other. A server database keeps the same contract with
+-- its own session key (a global temporary table where the server has them;
+-- otherwise an updatable view over a table keyed by a per-session setting).
+create table if not exists velor.velor_session_linha (
+  sessao varchar2(40) not null,
   name varchar2(60) not null,
   c_value varchar2(4000),
   n_value real
 );
-create index if not exists velor.ix_velor_session_name on velor_session (name);
+create index if not exists velor.ix_velor_session_linha on velor_session_linha (sessao, name);
+create view if not exists velor.velor_session as
+  select name, c_value, n_value from velor_session_linha where sessao = VELOR__SESSAO_ATUAL();
+create trigger if not exists velor.velor_session_insere instead of insert on velor_session
+begin
+  insert into velor_session_linha (sessao, name, c_value, n_value)
+  values (VELOR__SESSAO_ATUAL(), new.name, new.c_value, new.n_value);
+end;
+create trigger if not exists velor.velor_session_altera instead of update on velor_session
+begin
+  update velor_session_linha set name = new.name, c_value = new.c_value, n_value = new.n_value
+  where rowid = (select rowid from velor_session_linha where sessao = VELOR__SESSAO_ATUAL()
+                 and name is old.name and c_value is old.c_value and n_value is old.n_value limit 1);
+end;
+create trigger if not exists velor.velor_session_apaga instead of delete on velor_session
+begin
+  delete from velor_session_linha
+  where rowid = (select rowid from velor_session_linha where sessao = VELOR__SESSAO_ATUAL()
+                 and name is old.name and c_value is old.c_value and n_value is old.n_value limit 1);
+end;
 
 create table if not exists velor.config_velor (
   id_config integer primary key check (id_config = 1),

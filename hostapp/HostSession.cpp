@@ -23,7 +23,12 @@ db::Connection& HostSession::connection() const
 void HostSession::open(const HostSettings& s, const std::function<void(int)>& demoProgress)
 {
     embedded::registerDriver();
+    if (s.dbFolder.trimmed().isEmpty())
+        throw db::DatabaseError(QStringLiteral("Informe a pasta do banco de dados."));
     if (!QFileInfo::exists(QDir(s.dbFolder).filePath(QStringLiteral("velor.db")))) {
+        if (!s.createIfMissing)
+            throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado na pasta %1.")
+                                        .arg(QDir::toNativeSeparators(s.dbFolder)));
         embedded::DemoOptions opt;
         opt.referenceDay = db::toDayCount(QDate::currentDate());
         opt.user = s.user;

@@ -17,10 +17,11 @@ struct HostSettings {
     int language = 1;      // 1 Portuguese, 2 Spanish, 3 English
     QString pluginPath;
     int demoLoads = 400;   // loads of a demo database created on first run
+    bool createIfMissing = true;  // false: a folder without a database is an error
 };
 
 // The host's own database session: it opens the embedded database (creating
-// it with demo data on first run), prepares the session as the host
+// it with demo data on first run, when allowed), prepares the session as the host
 // application does and writes the hand-off rows the plug-in reads at DBSync.
 class HostSession {
 public:

@@ -74,18 +74,23 @@ int main(int argc, char** argv)
     cli.addOptions({dbOpt, pluginOpt, companyOpt, langOpt, userOpt, checkOpt});
     cli.process(app);
 
+    const bool check = cli.isSet(checkOpt);
+    const bool gui = !check;
+
     HostSettings s;
+    if (cli.isSet(dbOpt) && cli.value(dbOpt).trimmed().isEmpty())
+        return fail(QStringLiteral("Informe a pasta do banco de dados em --db."), gui);
     s.dbFolder = cli.isSet(dbOpt) ? cli.value(dbOpt)
                                   : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                                         .filePath(QStringLiteral("demo-db"));
     s.dbFolder = QDir(s.dbFolder).absolutePath();
+    // A check looks at what is there: it creates nothing and shows nothing.
+    s.createIfMissing = !check;
     s.pluginPath = cli.isSet(pluginOpt) ? cli.value(pluginOpt) : defaultPluginPath();
     s.company = cli.value(companyOpt).toInt();
     s.language = cli.value(langOpt).toInt();
     s.user = cli.value(userOpt);
     s.password = qEnvironmentVariable("VELOR_DB_PASSWORD");
-    const bool check = cli.isSet(checkOpt);
-    const bool gui = !check;
 
     HostSession session;
     try {
@@ -118,19 +123,30 @@ int main(int argc, char** argv)
     if (!plugin.load(s.pluginPath))
         return fail(plugin.errorString(), gui);
 
-    HostWindow window(s, session, plugin);
-    bool synced = window.callPlugin(QStringLiteral("Sincronização"), [&] {
-        session.writeHandOff(s);
-        plugin.DBSync(nullptr, session.handle(), nullptr);
-    });
     if (check) {
+        // Failures go to the error output and the exit code, never to a
+        // message box that nobody is there to close.
+        QString error;
+        try {
+            session.writeHandOff(s);
+            plugin.DBSync(nullptr, session.handle(), nullptr);
+        } catch (const db::DatabaseError& e) {
+            error = e.sql().isEmpty() ? e.message() : QStringLiteral("%1 (comando: %2)").arg(e.message(), e.sql());
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
         plugin.unload();
-        if (!synced)
-            return 1;
+        if (!error.isEmpty())
+            return fail(QStringLiteral("Sincronização: %1").arg(error), false);
         std::printf("biblioteca %s carregada, sincronizada e encerrada; banco %s\n",
                     s.pluginPath.toLocal8Bit().constData(), s.dbFolder.toLocal8Bit().constData());
         return 0;
     }
+    HostWindow window(s, session, plugin);
+    window.callPlugin(QStringLiteral("Sincronização"), [&] {
+        session.writeHandOff(s);
+        plugin.DBSync(nullptr, session.handle(), nullptr);
+    });
     window.show();
     const int rc = app.exec();
     plugin.unload();

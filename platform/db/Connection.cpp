@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 #include <sqlite3.h>
 
 namespace db {
@@ -237,6 +238,29 @@ void setSqliteResult(sqlite3_context* ctx, const QVariant& r)
     }
 }
 
+// The host binds only ":name"; the embedded engine would also take "?",
+// "?NNN", "$name" and "@name" and run them with NULL. They are refused.
+constexpr int kInvalidCharacter = 911;
+const QString kForeignMarker =
+    QStringLiteral("ORA-00911: invalid character: \"%1\" is not a parameter (parameters are written :name)");
+
+void refuseForeignMarkers(const QString& hostSql)
+{
+    if (!hostSql.contains(u'?') && !hostSql.contains(u'$') && !hostSql.contains(u'@'))
+        return;
+    const auto t = dialect::tokenize(hostSql);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto& tok = t[i];
+        if (tok.kind != dialect::TokenKind::Symbol
+            || (tok.text != QLatin1String("?") && tok.text != QLatin1String("$") && tok.text != QLatin1String("@")))
+            continue;
+        QString marker = tok.text;
+        if (i + 1 < t.size() && (t[i + 1].kind == dialect::TokenKind::Ident || t[i + 1].kind == dialect::TokenKind::Number))
+            marker += t[i + 1].text;
+        throw DatabaseError(kForeignMarker.arg(marker), hostSql, kInvalidCharacter);
+    }
+}
+
 struct FunctionHolder {
     Connection* conn;
     FunctionFn fn;
@@ -286,27 +310,67 @@ private:
 
 } // namespace
 
-Connection::Connection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder)) {}
+Connection::Connection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder))
+{
+    m_state.sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 Connection::~Connection()
 {
     sqlite3_close_v2(m_db);
 }
 
+namespace {
+
+// Refuses, before anything is opened, a schema file that is missing, not a
+// file or empty: SQLite would take an empty file for an empty database and
+// the fault would show only at the first statement.
+void checkSchemaFile(const QString& file)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(file)));
+    if (!fi.isFile())
+        throw DatabaseError(QStringLiteral("%1 não é um arquivo de banco de dados.").arg(QDir::toNativeSeparators(file)));
+    if (fi.size() == 0)
+        throw DatabaseError(QStringLiteral("O arquivo de banco de dados %1 está vazio.").arg(QDir::toNativeSeparators(file)));
+}
+
+// The main database. With the schemas in files it is a file too, kept empty
+// beside them: SQLite then commits a transaction that changed several
+// schemas through a super-journal named after it, so that such a commit is
+// whole or absent even when the process dies half-way (with an in-memory
+// main database each schema file would commit on its own). A folder that
+// cannot be written to can take no change and no journal, so there an
+// in-memory main database does. A database being created needs none either:
+// it is either finished or discarded.
+QString mainDatabaseFile(const QString& folder, bool create)
+{
+    if (folder.isEmpty() || create)
+        return QStringLiteral(":memory:");
+    const QString file = QDir(folder).filePath(QStringLiteral("main.db"));
+    if (QFileInfo::exists(file) || QFileInfo(folder).isWritable())
+        return file;
+    return QStringLiteral(":memory:");
+}
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::open(const QString& folder, const QStringList& schemas, bool create)
 {
     if (!folder.isEmpty() && !create) {
         for (const QString& s : schemas)
-            if (!QFileInfo::exists(QDir(folder).filePath(s + QStringLiteral(".db"))))
-                throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1")
-                                        .arg(QDir(folder).filePath(s + QStringLiteral(".db"))));
+            checkSchemaFile(QDir(folder).filePath(s + QStringLiteral(".db")));
     }
+    const QString mainFile = mainDatabaseFile(folder, create);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory");
         sqlite3_close_v2(raw);
-        throw DatabaseError(msg, {}, rc);
+        throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(mainFile), msg),
+                            {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(raw, folder));
     sqlite3_busy_timeout(raw, 5000);
@@ -326,13 +390,32 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
                                 {}, src);
         // A page cache per schema large enough for a year's loads and items.
         conn->exec(QStringLiteral("PRAGMA \"%1\".cache_size = -32768;").arg(s));
+        if (!folder.isEmpty() && !create) {
+            // A file that is not a database, or one without a single table,
+            // is refused now rather than at the first statement.
+            sqlite3_stmt* count = nullptr;
+            const QByteArray q = QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_schema").arg(s).toUtf8();
+            int qrc = sqlite3_prepare_v2(raw, q.constData(), -1, &count, nullptr);
+            if (qrc == SQLITE_OK)
+                qrc = sqlite3_step(count);
+            const long long objects = qrc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+            const QString why = qrc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(raw));
+            sqlite3_finalize(count);
+            if (objects < 0)
+                throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(file), why),
+                                    {}, qrc);
+            if (objects == 0)
+                throw DatabaseError(
+                    QStringLiteral("O arquivo de banco de dados %1 está vazio.").arg(QDir::toNativeSeparators(file)));
+        }
     }
     // Sorts and groupings of large results stay in memory.
     conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-    // The host database compares LIKE patterns with case.
+    // The host database compares LIKE patterns with case. DUAL belongs to the
+    // connection, never to a file.
     conn->exec(QStringLiteral("PRAGMA case_sensitive_like = ON;"
-                              "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1));"
-                              "INSERT INTO main.DUAL VALUES('X');"));
+                              "CREATE TEMP TABLE DUAL(DUMMY VARCHAR2(1));"
+                              "INSERT INTO temp.DUAL VALUES('X');"));
     registerHostFunctions(*conn);
     return conn;
 }
@@ -371,24 +454,29 @@ double Connection::now() const
 
 std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const ParamValues& params)
 {
+    refuseForeignMarkers(hostSql);
     const auto tr = dialect::translate(hostSql, [this](const QString& n) { return m_functions.contains(n); });
     const QString shownSql = dialect::maskSecrets(hostSql);
     const QByteArray utf8 = tr.sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, &tail);
+    // Errors carry the statement as written; DatabaseError masks its secrets.
     if (rc != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), shownSql, rc);
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql, rc);
     auto stmt = std::make_unique<Statement>(*this, st, shownSql, tr.quotedNames);
     if (!st)
-        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), shownSql);
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql);
     // One statement per call: anything after it is refused, never run.
     if (tail && !QString::fromUtf8(tail).trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"), shownSql);
+        throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"), hostSql);
+    // Every slot the engine sees must be one of the statement's :names.
+    if (sqlite3_bind_parameter_count(st) != int(tr.paramOrder.size()))
+        throw DatabaseError(kForeignMarker.arg(QStringLiteral("?")), hostSql, kInvalidCharacter);
     for (int i = 0; i < tr.paramOrder.size(); ++i) {
         const TypedValue* v = params.find(tr.paramOrder[i]);
         if (!v)
-            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(tr.paramOrder[i]), shownSql);
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(tr.paramOrder[i]), hostSql);
         bindValue(st, i + 1, *v);
     }
     return stmt;
@@ -400,6 +488,7 @@ long long Connection::execute(const QString& hostSql, const ParamValues& params)
     case dialect::StatementKind::SetRole:
         return executeSetRole(hostSql);
     case dialect::StatementKind::Block:
+        refuseForeignMarkers(hostSql);
         return executeBlock(hostSql, dialect::blockStatements(hostSql), params);
     default: {
         auto st = prepare(hostSql, params);
@@ -412,16 +501,15 @@ long long Connection::execute(const QString& hostSql, const ParamValues& params)
 
 long long Connection::executeSetRole(const QString& hostSql)
 {
-    const QString shown = dialect::maskSecrets(hostSql);
     QString role, password;
     if (!dialect::parseSetRole(hostSql, &role, &password))
-        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), shown);
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql);
     try {
         if (!m_roleCheck)
             throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role));
         m_roleCheck(*this, role, password);
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.message(), shown, e.code());
+        throw DatabaseError(e.message(), hostSql, e.code());
     }
     m_state.roles.insert(role);
     return 0;
@@ -441,7 +529,6 @@ QVariantList Connection::evaluateArguments(const QString& args, const ParamValue
 
 long long Connection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
 {
-    const QString shown = dialect::maskSecrets(hostSql);
     long long changed = 0;
     try {
         BlockSavepoint sp(*this);
@@ -474,7 +561,7 @@ long long Connection::executeBlock(const QString& hostSql, const QStringList& bo
         }
         sp.commit();
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.message(), shown, e.code());
+        throw DatabaseError(e.message(), hostSql, e.code());
     }
     return changed;
 }

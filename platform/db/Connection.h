@@ -36,6 +36,9 @@ private:
 // Per-connection state kept by stored routines and session statements,
 // as a database server keeps package variables per session.
 struct SessionState {
+    // Identity of the connection's session, unique across connections,
+    // processes and time. Rows private to a session are keyed by it.
+    QString sessionId;
     QString user;                       // login of the connection, upper case
     QString dateLanguage = "AMERICAN";  // month names of TO_CHAR
     QString nlsDateFormat = "DD-MON-RR";

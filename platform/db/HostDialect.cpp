@@ -3,7 +3,10 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace db::dialect {
 
@@ -343,22 +346,93 @@ bool parseSetRole(const QString& sql, QString* role, QString* password)
     return false;
 }
 
+namespace {
+
+// Token ranges [first, last] that hold a secret: from the token after each
+// IDENTIFIED BY to the end of that statement (its ';' outside literals, or
+// the end of the text).
+std::vector<std::pair<int, int>> secretSpans(const std::vector<Token>& t)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (int i = 0; i < int(t.size()); ++i) {
+        if (!isWord(t[i], "BY"))
+            continue;
+        const int p = prevSolid(t, i - 1);
+        if (p < 0 || !isWord(t[p], "IDENTIFIED"))
+            continue;
+        int end = i + 1;
+        while (end < int(t.size()) && !isSymbol(t[end], ";"))
+            ++end;
+        if (end > i + 1)
+            spans.emplace_back(i + 1, end - 1);
+        i = end;
+    }
+    return spans;
+}
+
+bool mayHoldSecret(const QString& text)
+{
+    return text.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString maskSecrets(const QString& sql)
 {
+    if (!mayHoldSecret(sql))
+        return sql;
     const auto t = tokenize(sql);
+    const auto spans = secretSpans(t);
     QString out;
+    size_t next = 0;
     for (int i = 0; i < int(t.size()); ++i) {
+        if (next < spans.size() && i == spans[next].first) {
+            // Keep the blank after BY; everything else up to the ';' goes.
+            if (t[i].kind == TokenKind::Space)
+                out += t[i].text;
+            out += QLatin1String("********");
+            i = spans[next].second;
+            ++next;
+            continue;
+        }
         out += t[i].text;
-        if (isWord(t[i], "BY")) {
-            const int p = prevSolid(t, i - 1);
-            const int nx = nextSolid(t, i + 1);
-            if (p >= 0 && isWord(t[p], "IDENTIFIED") && nx >= 0) {
-                for (int k = i + 1; k < nx; ++k)
-                    out += t[k].text;
-                out += QLatin1String("********");
-                i = nx;
+    }
+    return out;
+}
+
+QString maskSecretsIn(const QString& text, const QString& sql)
+{
+    QString out = maskSecrets(text);
+    if (!mayHoldSecret(sql))
+        return out;
+    // A message may quote a piece of the secret without its IDENTIFIED BY
+    // ("near "Segredo123": syntax error"): every word of it is masked too.
+    const auto t = tokenize(sql);
+    QStringList pieces;
+    for (const auto& [first, last] : secretSpans(t)) {
+        QString whole;
+        for (int k = first; k <= last; ++k) {
+            whole += t[k].text;
+            const Token& tok = t[k];
+            if (tok.kind == TokenKind::Ident || tok.kind == TokenKind::Number || tok.kind == TokenKind::Param)
+                pieces << tok.text;
+            else if (tok.kind == TokenKind::String || tok.kind == TokenKind::QuotedIdent) {
+                pieces << tok.text;
+                const QString inner = tok.text.mid(1, tok.text.size() - (tok.text.size() > 1 && tok.text.back() == tok.text.front() ? 2 : 1));
+                if (!inner.isEmpty())
+                    pieces << inner;
             }
         }
+        pieces << whole.trimmed();
+    }
+    // Longest first, so that a whole secret goes before its parts.
+    std::sort(pieces.begin(), pieces.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty() || piece == QLatin1String("********"))
+            continue;
+        const QRegularExpression re(QStringLiteral("(?<![\\w$#])%1(?![\\w$#])").arg(QRegularExpression::escape(piece)),
+                                    QRegularExpression::UseUnicodePropertiesOption);
+        out.replace(re, QStringLiteral("********"));
     }
     return out;
 }

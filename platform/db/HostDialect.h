@@ -49,9 +49,13 @@ VELOR_ENGINE_API bool parseCall(const QString& stmt, QString* name, QString* arg
 // "SET ROLE role IDENTIFIED BY password": false when not one.
 VELOR_ENGINE_API bool parseSetRole(const QString& sql, QString* role, QString* password);
 
-// The statement with any password of a SET ROLE replaced by asterisks, fit
-// for error messages.
+// The text with everything from each IDENTIFIED BY to the end of its
+// statement replaced by asterisks, fit for error messages.
 VELOR_ENGINE_API QString maskSecrets(const QString& sql);
+
+// A message about `sql` with its secrets masked: those it quotes with their
+// IDENTIFIED BY and any word of them it quotes alone.
+VELOR_ENGINE_API QString maskSecretsIn(const QString& text, const QString& sql);
 
 // Parameter names in order of first occurrence (case kept).
 VELOR_ENGINE_API QStringList parameterNames(const QString& sql);

@@ -203,17 +203,39 @@ Query::Query(const QString& databaseName) : Query()
 Query::~Query()
 {
     close();
+    // Links that outlive the query must not reach back into it.
+    const std::vector<DataLink*> links = std::move(m_links);
+    m_links.clear();
+    for (DataLink* l : links) {
+        l->m_dataSet = nullptr;
+        l->dataSetDestroyed();
+    }
 }
 
 void Query::addDataLink(DataLink* link)
 {
-    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
-        m_links.push_back(link);
+    if (!link || link->m_dataSet == this)
+        return;
+    if (link->m_dataSet)
+        link->m_dataSet->removeDataLink(link);
+    m_links.push_back(link);
+    link->m_dataSet = this;
 }
 
 void Query::removeDataLink(DataLink* link)
 {
+    if (!link || link->m_dataSet != this)
+        return;
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+    link->m_dataSet = nullptr;
+}
+
+// ---------------------------------------------------------------- DataLink
+
+DataLink::~DataLink()
+{
+    if (m_dataSet)
+        m_dataSet->removeDataLink(this);
 }
 
 void Query::setDatabaseName(const QString& name)

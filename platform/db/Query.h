@@ -19,14 +19,29 @@ class Query;
 
 // What data-aware controls hear of a query they show. A link is told when
 // the query opens or closes, when rows have been fetched, when the current
-// row moves and when a row's values changed in memory.
+// row moves and when a row's values changed in memory. A query and its links
+// may be destroyed in either order: a link leaves its query when it goes, and
+// a query that goes first detaches its links and tells them so.
 class VELOR_ENGINE_API DataLink {
 public:
-    virtual ~DataLink() = default;
+    DataLink() = default;
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+    virtual ~DataLink();
     virtual void activeChanged(bool active) = 0;
     virtual void rowsFetched(int first, int last) = 0;
     virtual void recordChanged(int row) = 0;
     virtual void rowChanged(int row) = 0;
+    // The query is being destroyed and has already let go of this link; a
+    // link must drop every pointer it keeps to it.
+    virtual void dataSetDestroyed() = 0;
+
+    // The query this link is attached to, or null.
+    Query* linkedDataSet() const { return m_dataSet; }
+
+private:
+    friend class Query;
+    Query* m_dataSet = nullptr;
 };
 
 // SQL text as a list of lines. Any change closes the owning query; the
@@ -173,7 +188,8 @@ public:
     void cancel();
     bool editing() const { return m_editing; }
 
-    // Data-aware controls; the query does not own them.
+    // Data-aware controls; the query does not own them. A link belongs to
+    // one query at a time: adding it here takes it from any other.
     void addDataLink(DataLink* link);
     void removeDataLink(DataLink* link);
 

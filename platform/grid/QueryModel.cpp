@@ -29,6 +29,14 @@ void QueryModel::setQuery(db::Query* query)
     endResetModel();
 }
 
+void QueryModel::dataSetDestroyed()
+{
+    beginResetModel();
+    m_query = nullptr;
+    rebind();
+    endResetModel();
+}
+
 void QueryModel::setColumns(const QList<FieldColumn>& columns)
 {
     beginResetModel();

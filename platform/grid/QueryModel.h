@@ -61,6 +61,7 @@ private:
     void rowsFetched(int first, int last) override;
     void recordChanged(int row) override;
     void rowChanged(int row) override;
+    void dataSetDestroyed() override;
     void rebind();
     void flushFetched();
 

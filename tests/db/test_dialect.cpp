@@ -100,4 +100,31 @@ TEST(HostDialect, SetRolePasswordsNeverShow)
     EXPECT_EQ(maskSecrets("select 1 from dual"), "select 1 from dual");
 }
 
+// Everything from IDENTIFIED BY to the end of that statement is masked,
+// whatever the password is made of, in plain statements and in blocks.
+TEST(HostDialect, MasksFromIdentifiedByToTheEndOfTheStatement)
+{
+    const struct {
+        const char* sql;
+        const char* shown;
+    } cases[] = {
+        {"SET ROLE VELOR_USER IDENTIFIED BY Secret.2024", "SET ROLE VELOR_USER IDENTIFIED BY ********"},
+        {"set role r identified by S3gr-edo!x", "set role r identified by ********"},
+        {"BEGIN SET ROLE VELOR_USER IDENTIFIED BY Segredo123; END;",
+         "BEGIN SET ROLE VELOR_USER IDENTIFIED BY ********; END;"},
+        {"BEGIN a; SET ROLE R IDENTIFIED BY 'x;y' z; b; SET ROLE S IDENTIFIED\n/* c */ BY w.1; END;",
+         "BEGIN a; SET ROLE R IDENTIFIED BY ********; b; SET ROLE S IDENTIFIED\n/* c */ BY ********; END;"},
+        {"SET ROLE R IDENTIFIED BY 'unterminated; END;", "SET ROLE R IDENTIFIED BY ********"},
+        {"select 'identified by x' from dual", "select 'identified by x' from dual"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.sql), c.shown) << c.sql;
+
+    // A message that quotes a piece of the secret on its own.
+    EXPECT_EQ(maskSecretsIn("near \"Secret\": syntax error (Secret.2024)", "SET ROLE R IDENTIFIED BY Secret.2024"),
+              "near \"********\": syntax error (********)");
+    EXPECT_EQ(maskSecretsIn("near \"Secretaria\": syntax error", "SET ROLE R IDENTIFIED BY Secret"),
+              "near \"Secretaria\": syntax error");
+}
+
 } // namespace

@@ -173,6 +173,61 @@ TEST_F(QueryTest, SetRoleIsCheckedAndItsPasswordNeverShown)
     EXPECT_TRUE(m_conn->state().roles.contains("VELOR_USER"));
 }
 
+TEST_F(QueryTest, PasswordsNeverShowInErrorsOrStatementCopies)
+{
+    m_conn->setRoleCheck([](db::Connection&, const QString&, const QString&) {
+        throw db::DatabaseError("ORA-01979: missing or invalid password for role");
+    });
+    for (const char* sql : {"BEGIN SET ROLE VELOR_USER IDENTIFIED BY Segredo123; END;",
+                            "SET ROLE VELOR_USER IDENTIFIED BY Segredo123.2024",
+                            "BEGIN NULL; SET ROLE VELOR_USER IDENTIFIED BY \"Segredo123\"",
+                            "select 1 from dual identified by Segredo123"}) {
+        SCOPED_TRACE(sql);
+        db::Query q;
+        q.sql().add(sql);
+        try {
+            q.execSQL();
+            FAIL();
+        } catch (const db::DatabaseError& e) {
+            EXPECT_FALSE(e.message().contains("Segredo")) << e.message().toStdString();
+            EXPECT_FALSE(e.sql().contains("Segredo")) << e.sql().toStdString();
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains("Segredo"));
+            EXPECT_FALSE(e.sql().contains("2024"));
+        }
+    }
+    // Whoever raises the error, the copy is masked.
+    const db::DatabaseError e("near \"Segredo123\": syntax error", "SET ROLE R IDENTIFIED BY Segredo123");
+    EXPECT_EQ(e.message(), "near \"********\": syntax error");
+    EXPECT_EQ(e.sql(), "SET ROLE R IDENTIFIED BY ********");
+}
+
+// Only :name is a parameter. Any other marker the embedded engine would take
+// is refused instead of running with NULL, in blocks too.
+TEST_F(QueryTest, OnlyColonNamesAreParameters)
+{
+    for (const char* sql : {"update velor_ven.carga set nome = $novo", "update velor_ven.carga set nome = ?",
+                            "update velor_ven.carga set nome = @x", "update velor_ven.carga set nome = ?2",
+                            "update velor_ven.carga set nome = :n where codigo = ?1",
+                            "BEGIN update velor_ven.carga set nome = $novo; END;",
+                            "BEGIN velor.pkg_teste.guarda(?); END;"}) {
+        SCOPED_TRACE(sql);
+        db::Query q;
+        q.sql().add(sql);
+        if (db::Param* p = q.findParam("n"))
+            p->setAsString("x");
+        try {
+            q.execSQL();
+            FAIL();
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-00911")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(":name"));
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga where nome is null").toInt(), 0);
+    // In literals, quoted names and comments the characters are ordinary.
+    EXPECT_EQ(scalar("select count(*) as \"a$?\" from velor_ven.carga where nome <> '$x ? @y' /* ? */ -- $z").toInt(), 3);
+}
+
 TEST_F(QueryTest, DatesBindAsDayCounts)
 {
     db::Query q;

@@ -110,4 +110,39 @@ TEST_F(DBGridTest, ExportSourceHasEveryRowAndNativeTypes)
     EXPECT_DOUBLE_EQ(sheet.rows[1][1].toDouble(), 3.0);
 }
 
+// A screen's query member may be destroyed before the grid that shows it (and
+// a grid before its query); either order leaves nothing pointing at freed
+// memory. Under AddressSanitizer the first order used to be a use after free.
+TEST_F(DBGridTest, QueryAndGridMayGoInEitherOrder)
+{
+    auto query = std::make_unique<db::Query>();
+    query->sql().add("select n, nome from velor.linha where n <= 3 order by n");
+    auto g = std::make_unique<grid::TDBGrid>();
+    g->setDataSet(query.get());
+    query->open();
+    g->model().fetchMore({});
+    ASSERT_EQ(g->model().rowCount(), 3);
+
+    query.reset();
+    EXPECT_EQ(g->dataSet(), nullptr);
+    EXPECT_EQ(g->model().rowCount(), 0);
+    EXPECT_FALSE(g->model().data(g->model().index(0, 0), Qt::DisplayRole).isValid());
+    g.reset();  // leaves no link behind in a query that is gone
+
+    // The other order, and a grid moved from one query to another.
+    db::Query other;
+    other.sql().add("select n from velor.linha where n <= 2");
+    g = std::make_unique<grid::TDBGrid>();
+    g->setDataSet(&m_query);
+    g->setDataSet(&other);
+    other.open();
+    g->model().fetchMore({});
+    EXPECT_EQ(g->model().rowCount(), 2);
+    m_query.open();  // the grid no longer follows the first query
+    EXPECT_EQ(g->model().rowCount(), 2);
+    g.reset();
+    other.close();
+    other.open();
+}
+
 } // namespace

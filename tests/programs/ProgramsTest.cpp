@@ -156,8 +156,9 @@ TEST_F(Programs, HostLoadsThePluginSyncsAndLeavesCleanly)
     const ProgramRun r = run(VELOR_HOST, {"--db", db(), "--biblioteca", VELOR_PLUGIN, "--verificar"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("dxFinalize"));
-    // The plug-in consumed the hand-off rows the host wrote.
-    const ProgramRun left = run(VELOR_CLI, {"sql", "--db", db(), "select count(*) from velor.velor_session"});
+    // The plug-in consumed the hand-off rows the host wrote: none is left in
+    // the file, under any session.
+    const ProgramRun left = run(VELOR_CLI, {"sql", "--db", db(), "select count(*) from velor.velor_session_linha"});
     EXPECT_EQ(left.out.split('\n').value(1), "0");
 }
 
