@@ -319,8 +319,9 @@ TEST_F(ServiceInterfaces, OperationsShareTheirInterfacesShapes)
             for (qsizetype i = 0; i < std::min(op.parameters.size(), c.leading.size()); ++i)
                 leading << op.parameters.at(i).name + u' ' + op.parameters.at(i).type;
             EXPECT_EQ(leading, c.leading);
-            if (!op.signatureKnown)
+            if (!op.signatureKnown) {
                 EXPECT_EQ(op.parameters.size(), c.leading.size());
+            }
             EXPECT_EQ(op.resultWrapper, QLatin1String(c.wrapper));
             EXPECT_TRUE(op.resultType.startsWith(QLatin1String(c.wrapper)));
             platformOperations += op.resultWrapper == QLatin1String("RetornoOf");
