@@ -209,11 +209,15 @@ TEST_F(FreightFixture, PreviewShowsTheFirstPageLineByLine)
         d.grab().save(outputDir() + QStringLiteral("/freight-%1-preview.png").arg(name));
     };
     select({345, 1234567});
-    for (const auto& [routine, layout] :
-         {std::pair{Impressao_Frete_CTRC_Varzelo, "varzelo"}, std::pair{Impressao_Frete_CTRC_Tombelha, "tombelha"}}) {
+    struct Layout {
+        void (*routine)(TF_Fretes_CTRC* const*);
+        const char* name;
+    };
+    for (const Layout& layout :
+         {Layout{Impressao_Frete_CTRC_Varzelo, "varzelo"}, Layout{Impressao_Frete_CTRC_Tombelha, "tombelha"}}) {
         page = QImage();
-        name = QString::fromLatin1(layout);
-        print(routine);
+        name = QString::fromLatin1(layout.name);
+        print(layout.routine);
         ASSERT_FALSE(page.isNull());
         EXPECT_EQ(pageCount, 2);
         const printkit::PageFormat& format = document().format;
