@@ -2,6 +2,8 @@
 
 #include "Transliteration.h"
 
+#include <QList>
+
 #include <string>
 
 namespace printkit {
