@@ -76,7 +76,7 @@ void TDBLookupComboBox::reload()
 
 QVariant TDBLookupComboBox::KeyValue() const
 {
-    return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant();
+    return m_key;
 }
 
 void TDBLookupComboBox::setKeyValue(const QVariant& key)

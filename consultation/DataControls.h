@@ -40,10 +40,11 @@ private:
     QString m_field;
 };
 
-// A lookup combo box: lists one field of its query's rows and holds the key
-// field of the chosen row. The list follows the query (refilled when it
-// opens, emptied when it closes); the key survives a refill when it is still
-// listed. OnCloseUp runs after the drop-down closes, once the chosen row (if
+// A lookup combo box: lists one field of its query's rows and holds a key.
+// Choosing a row makes its key field the key; a key set in code stays the key
+// whether or not a row lists it (none is shown then). The list follows the
+// query (refilled when it opens, emptied when it closes) and the key survives
+// both. OnCloseUp runs after the drop-down closes, once the chosen row (if
 // any) is the key, whether or not the key changed.
 class TDBLookupComboBox : public QComboBox, private db::DataLink {
     Q_OBJECT
@@ -53,10 +54,10 @@ public:
 
     void setListSource(const TDataSource& source, const QString& keyField, const QString& listField);
 
-    // The key of the chosen row; null when none is chosen.
+    // The key: the last one set or chosen; null when there has been none.
     QVariant KeyValue() const;
-    // Chooses the row whose key equals `key` (compared as numbers when both
-    // are numbers); none when no row has it.
+    // Makes `key` the key and shows the row whose key equals it (compared as
+    // numbers when both are numbers); no row when none has it.
     void setKeyValue(const QVariant& key);
 
     std::function<void()> OnCloseUp;

@@ -163,6 +163,12 @@ NumEditDisplayLayout LayoutNumEditDisplay(const NumEditDisplayGeometry& g)
         x = (left + right - g.textWidth) / 2;
         break;
     }
-    layout.textPos = QPoint(x, g.client.top() + topMargin);
+    // Vertically the line is centred in the client area as the edit box
+    // centres its own (rounding half a pixel down), so the text does not
+    // move when the control takes or loses the focus; in a box of the font's
+    // height plus the border this is the top margin.
+    const int top = g.newStyleControls ? g.client.top() + (g.client.height() - g.fontHeight + 1) / 2
+                                       : g.client.top() + topMargin;
+    layout.textPos = QPoint(x, top);
     return layout;
 }

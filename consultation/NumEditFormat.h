@@ -51,7 +51,9 @@ struct NumEditDisplayGeometry {
 
 // Where the unfocused display goes: `textRect` is filled with the background
 // and clips the text, whose top-left corner is `textPos`; `drawFrame` asks for
-// a one-pixel frame around `client` in the window-frame colour.
+// a one-pixel frame around `client` in the window-frame colour. With new-style
+// controls the text line is centred vertically in `client`, as the edit box
+// centres its own.
 struct NumEditDisplayLayout {
     bool drawFrame = false;
     QRect textRect;

@@ -10,10 +10,11 @@ namespace core {
 
 LibraryConfig LibraryConfig::load()
 {
+    LibraryConfig c;
+    c.hostFolder = hostExecutableDir();
     QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
     if (file.isEmpty())
-        file = QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini"));
-    LibraryConfig c;
+        file = QDir(c.hostFolder).filePath(QStringLiteral("velor_cargas.ini"));
     if (QFileInfo::exists(file)) {
         QSettings ini(file, QSettings::IniFormat);
         ini.beginGroup(QStringLiteral("Database"));

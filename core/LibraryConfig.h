@@ -15,6 +15,9 @@ struct LibraryConfig {
     QString userName;
     QString password;
     QString rolePassword;
+    // The folder of the host's own files (the translation file); load() sets
+    // the host executable's folder, and empty means that folder too.
+    QString hostFolder;
 
     static LibraryConfig load();
 };

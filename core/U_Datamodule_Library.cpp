@@ -13,7 +13,8 @@
 TDataModule_Library* DataModule_Library = nullptr;
 
 TDataModule_Library::TDataModule_Library(QObject* owner, const core::LibraryConfig& config)
-    : QObject(owner), m_rolePassword(config.rolePassword)
+    : QObject(owner), m_rolePassword(config.rolePassword),
+      m_hostFolder(config.hostFolder.isEmpty() ? core::hostExecutableDir() : config.hostFolder)
 {
     Database1.setDatabaseName(QStringLiteral("Data_Base"));
     Database1.setDriverName(QStringLiteral("ORACLE"));
@@ -56,9 +57,9 @@ QStringList TDataModule_Library::designTimeParams(const core::LibraryConfig& con
     };
 }
 
-QString TDataModule_Library::translationFile()
+QString TDataModule_Library::translationFile() const
 {
-    return QDir(core::hostExecutableDir()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    return QDir(m_hostFolder).filePath(QStringLiteral("traducaodevexpress.ini"));
 }
 
 void TDataModule_Library::DataModuleCreate()

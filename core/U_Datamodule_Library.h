@@ -23,8 +23,8 @@ public:
     lang::LanguageDispatcher siLangDispatcher_Main;
     lang::Localizer cxLocalizer;
 
-    // Loads "traducaodevexpress.ini" from the host executable's folder; an
-    // unreadable file goes to the application's exception handling.
+    // Loads "traducaodevexpress.ini" from the host's folder; an unreadable
+    // file goes to the application's exception handling.
     void DataModuleCreate();
     // Prepares a session the component opened by itself: role, NLS
     // parameters, company. Never runs for an adopted handle.
@@ -33,11 +33,12 @@ public:
 
     // Parameter list of Database1 before the host hands over its own.
     static QStringList designTimeParams(const core::LibraryConfig& config);
-    // Folder searched for the translation file (the host executable's).
-    static QString translationFile();
+    // The translation file: "traducaodevexpress.ini" in the host's folder.
+    QString translationFile() const;
 
 private:
     QString m_rolePassword;
+    QString m_hostFolder;
 };
 
 extern TDataModule_Library* DataModule_Library;

@@ -1,182 +1,101 @@
 // Seeded demo data: companies, customers, carriers, fleet, products, loads
-// with orders, items, invoices and received transport documents, freight
-// documents with rural properties and receivables. Same options, same rows.
+// with orders, items, invoices and received transport documents. The road
+// freight documents and their receivables have files of their own. Same
+// options, same rows.
 
-#include "embedded/DemoNames.h"
-#include "embedded/DemoRandom.h"
-#include "embedded/EmbeddedDatabase.h"
-#include "embedded/Internal.h"
+#include "embedded/DemoGenerator.h"
 
-#include "db/Connection.h"
 #include "db/DayCount.h"
 
 #include <sqlite3.h>
 
-#include <cmath>
-#include <optional>
-#include <vector>
-
 namespace embedded {
 
-namespace {
+namespace demo {
 
-using namespace demo;
-using OptD = std::optional<double>;
-using OptI = std::optional<long long>;
-
-constexpr int kModelNfe = 3;   // "55"
-constexpr int kModelCte = 4;   // "57"
-constexpr int kCategoryFreight = 5;
-constexpr int kOwnFleetCarrier = 1;  // the companies' own fleet, as a carrier
-
-double round2(double v)
+long long Generator::entity(const QString& nome, const QString& fantasia, bool company, int city)
 {
-    return std::round(v * 100.0) / 100.0;
+    static const char* const sql =
+        "insert into velor_ven.entidade (id_entidade, nome, fantasia, tipo_pessoa, cpf_cnpj, rg_inscricao, "
+        "endereco, numero, bairro, cidade, uf, cep, fone) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)";
+    if (!m_entity)
+        m_entity = std::make_unique<RawStatement>(m_db, sql);
+    const City& c = kCities[city];
+    const long long id = ++m_entityId;
+    RawStatement& st = *m_entity;
+    st.bind(1, id);
+    st.bind(2, nome);
+    st.bind(3, fantasia);
+    st.bind(4, company ? "J" : "F");
+    st.bind(5, company ? cnpj(m_rng) : cpf(m_rng));
+    st.bind(6, company ? QString::number(m_rng.between(100000000, 999999999))
+                       : QStringLiteral("%1 SSP/%2").arg(m_rng.between(1000000, 9999999)).arg(c.uf));
+    st.bind(7, QString::fromUtf8(word(kStreets, kStreetCount)));
+    st.bind(8, QString::number(m_rng.between(10, 3999)));
+    st.bind(9, m_rng.chance(0.5) ? "Centro" : "Distrito Industrial");
+    st.bind(10, c.name);
+    st.bind(11, c.uf);
+    st.bind(12, QStringLiteral("%1%2-000").arg(c.cepPrefix).arg(m_rng.between(0, 99), 2, 10, QChar(u'0')));
+    st.bind(13, phone(m_rng, QString::fromUtf8(c.uf)));
+    st.run();
+    return id;
 }
 
-// Cases that the first orders and items of the demo take in turn, so that
-// even a small demo holds every one of them; later ones are drawn at random.
-enum class OrderCase { Invoiced, TwoInvoices, NoInvoice, CancelledWithInvoice, InvoiceCancelledReissued,
-                       EmptyStateDivergence, EmptyStateNoDivergence, ZeroInvoiceTotal, NfeOtherIssuer, NoNfeRecord,
-                       CancelledNoInvoice };
-const OrderCase kOrderScript[] = {OrderCase::Invoiced, OrderCase::Invoiced, OrderCase::TwoInvoices,
-                                  OrderCase::NoInvoice, OrderCase::CancelledWithInvoice,
-                                  OrderCase::InvoiceCancelledReissued, OrderCase::EmptyStateDivergence,
-                                  OrderCase::EmptyStateNoDivergence, OrderCase::ZeroInvoiceTotal,
-                                  OrderCase::NfeOtherIssuer, OrderCase::NoNfeRecord, OrderCase::CancelledNoInvoice};
+QString Generator::personName()
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromUtf8(word(kFirstNames, kFirstNameCount)), QString::fromUtf8(word(kSurnames, kSurnameCount)),
+             QString::fromUtf8(word(kSurnames, kSurnameCount)));
+}
 
-enum class ItemCase { WeightKnown, WeightNull, WeightZeroShippedL, WeightZeroNotShipped, WeightZeroShippedN,
-                      UnitWeightZero, BoxWithRest, BoxExact, BoxLessThanOne, ShippedOther, NothingToInvoice };
-const ItemCase kItemScript[] = {ItemCase::WeightKnown,        ItemCase::WeightNull,     ItemCase::WeightZeroShippedL,
-                                ItemCase::WeightZeroNotShipped, ItemCase::WeightZeroShippedN, ItemCase::UnitWeightZero,
-                                ItemCase::BoxWithRest,        ItemCase::BoxExact,       ItemCase::BoxLessThanOne,
-                                ItemCase::ShippedOther,       ItemCase::NothingToInvoice};
-
-struct Customer {
-    long long code;
-    int city;
-};
-struct Vehicle {
-    long long code;
-    QString plate;
-    bool fleetRecord;
-    double capacity;
-    long long driver;
-};
-struct Invoice {
-    long long id;
-    long long number;
-    double value;
-    bool cancelled;
-};
-
-class Generator {
-public:
-    Generator(db::Connection& conn, const DemoOptions& opt)
-        : m_conn(conn), m_db(conn.raw()), m_opt(opt), m_rng(std::uint64_t(opt.seed) * 0x2545F4914F6CDD1Dull + 1),
-          m_reference(opt.referenceDay > 0 ? std::floor(opt.referenceDay) : kDefaultReferenceDay)
-    {
+void Generator::reference()
+{
+    RawStatement city(m_db,
+                      "insert into velor_fin.cidade (codigo_cidade, descricao, uf, codigo_ibge) values (?1,?2,?3,?4)");
+    RawStatement cep(m_db,
+                     "insert into velor_fin.cep (cep, codigo_cidade, logradouro, bairro) values (?1,?2,?3,'Centro')");
+    for (int i = 0; i < kCityCount; ++i) {
+        city.bind(1, i + 1);
+        city.bind(2, kCities[i].name);
+        city.bind(3, kCities[i].uf);
+        city.bind(4, kCities[i].ibge);
+        city.run();
+        cep.bind(1, QStringLiteral("%1%2-000").arg(kCities[i].cepPrefix).arg(0, 2, 10, QChar(u'0')));
+        cep.bind(2, i + 1);
+        cep.bind(3, QString::fromUtf8(kStreets[i % kStreetCount]));
+        cep.run();
     }
-
-    void run()
-    {
-        reference();
-        parties();
-        fleet();
-        products();
-        loads();
-        freightDocuments();
-    }
-
-private:
-    void progress(int percent)
-    {
-        if (m_opt.progress)
-            m_opt.progress(percent);
-    }
-
-    long long entity(const QString& nome, const QString& fantasia, bool company, int city)
-    {
-        static const char* const sql =
-            "insert into velor_ven.entidade (id_entidade, nome, fantasia, tipo_pessoa, cpf_cnpj, rg_inscricao, "
-            "endereco, numero, bairro, cidade, uf, cep, fone) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)";
-        if (!m_entity)
-            m_entity = std::make_unique<RawStatement>(m_db, sql);
-        const City& c = kCities[city];
-        const long long id = ++m_entityId;
-        RawStatement& st = *m_entity;
-        st.bind(1, id);
-        st.bind(2, nome);
-        st.bind(3, fantasia);
-        st.bind(4, company ? "J" : "F");
-        st.bind(5, company ? cnpj(m_rng) : cpf(m_rng));
-        st.bind(6, company ? QString::number(m_rng.between(100000000, 999999999))
-                           : QStringLiteral("%1 SSP/%2").arg(m_rng.between(1000000, 9999999)).arg(c.uf));
-        st.bind(7, QString::fromUtf8(word(kStreets, kStreetCount)));
-        st.bind(8, QString::number(m_rng.between(10, 3999)));
-        st.bind(9, m_rng.chance(0.5) ? "Centro" : "Distrito Industrial");
-        st.bind(10, c.name);
-        st.bind(11, c.uf);
-        st.bind(12, QStringLiteral("%1%2-000").arg(c.cepPrefix).arg(m_rng.between(0, 99), 2, 10, QChar(u'0')));
-        st.bind(13, phone(m_rng, QString::fromUtf8(c.uf)));
-        st.run();
-        return id;
-    }
-
-    const char* word(const char* const* list, int count) { return list[m_rng.between(0, count - 1)]; }
-
-    QString personName()
-    {
-        return QStringLiteral("%1 %2 %3")
-            .arg(QString::fromUtf8(word(kFirstNames, kFirstNameCount)), QString::fromUtf8(word(kSurnames, kSurnameCount)),
-                 QString::fromUtf8(word(kSurnames, kSurnameCount)));
-    }
-
-    void reference()
-    {
-        RawStatement city(m_db, "insert into velor_fin.cidade (codigo_cidade, descricao, uf, codigo_ibge) values (?1,?2,?3,?4)");
-        RawStatement cep(m_db, "insert into velor_fin.cep (cep, codigo_cidade, logradouro, bairro) values (?1,?2,?3,'Centro')");
-        for (int i = 0; i < kCityCount; ++i) {
-            city.bind(1, i + 1);
-            city.bind(2, kCities[i].name);
-            city.bind(3, kCities[i].uf);
-            city.bind(4, kCities[i].ibge);
-            city.run();
-            cep.bind(1, QStringLiteral("%1%2-000").arg(kCities[i].cepPrefix).arg(0, 2, 10, QChar(u'0')));
-            cep.bind(2, i + 1);
-            cep.bind(3, QString::fromUtf8(kStreets[i % kStreetCount]));
-            cep.run();
-        }
-        RawStatement company(m_db, "insert into velor_fis.empresa (codigo_empresa, razao_social, fantasia, cnpj, "
-                                   "inscricao_estadual, endereco, cidade, uf) values (?1,?2,?3,?4,?5,?6,?7,?8)");
-        RawStatement permission(m_db, "insert or ignore into velor.usuario_empresa (usuario, codigo_empresa) values (?1,?2)");
-        for (int i = 0; i < kCompanyCount; ++i) {
-            const Company& c = kCompanies[i];
-            company.bind(1, i + 1);
-            company.bind(2, c.name);
-            company.bind(3, c.fantasia);
-            company.bind(4, cnpj(m_rng));
-            company.bind(5, QString::number(m_rng.between(100000000, 999999999)));
-            company.bind(6, QString::fromUtf8(word(kStreets, kStreetCount)));
-            company.bind(7, kCities[c.city].name);
-            company.bind(8, kCities[c.city].uf);
-            company.run();
-            permission.bind(1, m_opt.user.trimmed().toUpper());
+    RawStatement company(m_db, "insert into velor_fis.empresa (codigo_empresa, razao_social, fantasia, cnpj, "
+                               "inscricao_estadual, endereco, cidade, uf) values (?1,?2,?3,?4,?5,?6,?7,?8)");
+    RawStatement permission(m_db,
+                            "insert or ignore into velor.usuario_empresa (usuario, codigo_empresa) values (?1,?2)");
+    for (int i = 0; i < kCompanyCount; ++i) {
+        const Company& c = kCompanies[i];
+        company.bind(1, i + 1);
+        company.bind(2, c.name);
+        company.bind(3, c.fantasia);
+        company.bind(4, cnpj(m_rng));
+        company.bind(5, QString::number(m_rng.between(100000000, 999999999)));
+        company.bind(6, QString::fromUtf8(word(kStreets, kStreetCount)));
+        company.bind(7, kCities[c.city].name);
+        company.bind(8, kCities[c.city].uf);
+        company.run();
+        permission.bind(1, m_opt.user.trimmed().toUpper());
+        permission.bind(2, i + 1);
+        permission.run();
+        if (i % 2 == 0) {  // a second login that sees only some companies
+            permission.bind(1, "CONSULTA");
             permission.bind(2, i + 1);
             permission.run();
-            if (i % 2 == 0) {  // a second login that sees only some companies
-                permission.bind(1, "CONSULTA");
-                permission.bind(2, i + 1);
-                permission.run();
-            }
         }
-        RawStatement region(m_db, "insert into velor_fin.regiao_venda (sequencial_regiao_venda, nome) values (?1,?2)");
-        for (int i = 0; i < kRegionCount; ++i) {
-            region.bind(1, i + 1);
-            region.bind(2, kRegions[i]);
-            region.run();
-        }
-        execRaw(m_db, R"SQL(
+    }
+    RawStatement region(m_db, "insert into velor_fin.regiao_venda (sequencial_regiao_venda, nome) values (?1,?2)");
+    for (int i = 0; i < kRegionCount; ++i) {
+        region.bind(1, i + 1);
+        region.bind(2, kRegions[i]);
+        region.run();
+    }
+    execRaw(m_db, R"SQL(
 insert into velor_ven.setor_entrega (sequencial_setor_entrega, descricao) values
  (1, 'Capital'), (2, 'Região Metropolitana'), (3, 'Interior'), (4, 'Rota Longa'), (5, 'Retira no Local');
 insert into velor_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd) values
@@ -192,202 +111,178 @@ insert into velor_fis.situacao_tributaria (codigo_situacao_tributaria, descricao
  (0, 'Tributada integralmente'), (40, 'Isenta'), (90, 'Outras');
 update velor.config_velor set ordem_carregamento_romaneio = 1;
 )SQL");
-    }
+}
 
-    void parties()
-    {
-        RawStatement customer(m_db, "insert into velor_fin.cliente (codigo_cliente, id_entidade, razao_social, fantasia, "
-                                    "cpf_cnpj, cidade, uf, sequencial_regiao_venda) values (?1,?2,?3,?4,?5,?6,?7,?8)");
-        const int count = std::clamp(m_opt.loads * 3, 40, 4000);
-        for (int i = 0; i < count; ++i) {
-            const int city = m_rng.between(0, kCityCount - 1);
-            const QString surname = QString::fromUtf8(word(kSurnames, kSurnameCount));
-            const QString fantasia = QStringLiteral("%1 %2").arg(QString::fromUtf8(word(kBusinessKinds, kBusinessKindCount)), surname);
-            const QString nome = QStringLiteral("%1 %2").arg(fantasia, QString::fromUtf8(word(kSuffixes, kSuffixCount)));
-            const long long id = entity(nome, fantasia, true, city);
-            customer.bind(1, 5001 + i);
-            customer.bind(2, id);
-            customer.bind(3, nome);
-            customer.bind(4, fantasia);
-            customer.bind(5, cnpj(m_rng));
-            customer.bind(6, kCities[city].name);
-            customer.bind(7, kCities[city].uf);
-            customer.bind(8, 1 + city % kRegionCount);
-            customer.run();
-            m_customers.push_back({5001 + i, city});
-        }
-        // Carrier 1 stands for the companies' own fleet.
-        RawStatement carrier(m_db, "insert into velor_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
-                                   "endereco, numero, cidade, uf, cgc, telefone, capacidade_carga, "
-                                   "gerar_conhecimento_transporte, utiliza_sistema_monitoramento) "
-                                   "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)");
-        for (int i = 0; i < 12; ++i) {
-            const int city = m_rng.between(0, kCityCount - 1);
-            const QString nome = i == 0 ? QStringLiteral("Frota Própria Varzelo")
-                                        : QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(word(kSurnames, kSurnameCount)),
-                                                                         QString::fromUtf8(word(kCarrierWords, kCarrierWordCount)),
-                                                                         QString::fromUtf8(word(kSuffixes, kSuffixCount)));
-            const long long id = entity(nome, nome.section(u' ', 0, 1), true, city);
-            carrier.bind(1, i + 1);
-            carrier.bind(2, id);
-            carrier.bind(3, nome);
-            carrier.bind(4, QString::fromUtf8(word(kStreets, kStreetCount)));
-            carrier.bind(5, QString::number(m_rng.between(10, 2999)));
-            carrier.bind(6, kCities[city].name);
-            carrier.bind(7, kCities[city].uf);
-            carrier.bind(8, cnpj(m_rng));
-            carrier.bind(9, phone(m_rng, QString::fromUtf8(kCities[city].uf)));
-            if (i == 11)
-                carrier.bindNull(10);  // a carrier without a known capacity
+void Generator::parties()
+{
+    RawStatement customer(m_db, "insert into velor_fin.cliente (codigo_cliente, id_entidade, razao_social, fantasia, "
+                                "cpf_cnpj, cidade, uf, sequencial_regiao_venda) values (?1,?2,?3,?4,?5,?6,?7,?8)");
+    const int count = std::clamp(m_opt.loads * 3, 40, 4000);
+    for (int i = 0; i < count; ++i) {
+        const int city = m_rng.between(0, kCityCount - 1);
+        const QString surname = QString::fromUtf8(word(kSurnames, kSurnameCount));
+        const QString fantasia = QStringLiteral("%1 %2").arg(QString::fromUtf8(
+                                                                 word(kBusinessKinds, kBusinessKindCount)),
+                                                             surname);
+        const QString nome = QStringLiteral("%1 %2").arg(fantasia, QString::fromUtf8(word(kSuffixes, kSuffixCount)));
+        const long long id = entity(nome, fantasia, true, city);
+        customer.bind(1, 5001 + i);
+        customer.bind(2, id);
+        customer.bind(3, nome);
+        customer.bind(4, fantasia);
+        customer.bind(5, cnpj(m_rng));
+        customer.bind(6, kCities[city].name);
+        customer.bind(7, kCities[city].uf);
+        customer.bind(8, 1 + city % kRegionCount);
+        customer.run();
+        m_customers.push_back({5001 + i, city});
+    }
+    // Carrier 1 stands for the companies' own fleet.
+    RawStatement carrier(m_db,
+                         "insert into velor_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
+                         "endereco, numero, cidade, uf, cgc, telefone, capacidade_carga, "
+                         "gerar_conhecimento_transporte, utiliza_sistema_monitoramento) "
+                         "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)");
+    for (int i = 0; i < 12; ++i) {
+        const int city = m_rng.between(0, kCityCount - 1);
+        const QString nome = i == 0 ? QStringLiteral("Frota Própria Varzelo")
+                                    : QStringLiteral("%1 %2 %3")
+                                          .arg(QString::fromUtf8(word(kSurnames, kSurnameCount)),
+                                               QString::fromUtf8(word(kCarrierWords, kCarrierWordCount)),
+                                               QString::fromUtf8(word(kSuffixes, kSuffixCount)));
+        const long long id = entity(nome, nome.section(u' ', 0, 1), true, city);
+        carrier.bind(1, i + 1);
+        carrier.bind(2, id);
+        carrier.bind(3, nome);
+        carrier.bind(4, QString::fromUtf8(word(kStreets, kStreetCount)));
+        carrier.bind(5, QString::number(m_rng.between(10, 2999)));
+        carrier.bind(6, kCities[city].name);
+        carrier.bind(7, kCities[city].uf);
+        carrier.bind(8, cnpj(m_rng));
+        carrier.bind(9, phone(m_rng, QString::fromUtf8(kCities[city].uf)));
+        if (i == 11)
+            carrier.bindNull(10);  // a carrier without a known capacity
+        else
+            carrier.bind(10, double(m_rng.between(8, 28) * 1000));
+        carrier.bind(11, m_rng.chance(0.5) ? "S" : "N");
+        carrier.bind(12, m_rng.chance(0.3) ? "S" : "N");
+        carrier.run();
+        m_carrierEntities.push_back(id);
+    }
+    RawStatement driver(
+        m_db, "insert into velor_rh.funcionario (codigo_funcionario, codigo_empresa, id_entidade, nome, cnh, funcao) "
+              "values (?1,?2,?3,?4,?5,'Motorista')");
+    for (int i = 0; i < 30; ++i) {
+        const QString nome = personName();
+        const int company = 1 + i % kCompanyCount;
+        driver.bind(1, 301 + i);
+        driver.bind(2, company);
+        driver.bind(3, entity(nome, nome.section(u' ', 0, 0), false, kCompanies[company - 1].city));
+        driver.bind(4, nome);
+        driver.bind(5, QString::number(10000000000LL + (long long)(m_rng.next() % 89999999999ULL)));
+        driver.run();
+    }
+}
+
+void Generator::fleet()
+{
+    execRaw(m_db, "delete from velor_fro.tipo_frota; delete from velor_fro.marca; delete from velor_fro.modelo;");
+    RawStatement type(m_db, "insert into velor_fro.tipo_frota (codigo_tipo, descricao) values (?1,?2)");
+    for (int i = 0; i < kFleetTypeCount; ++i) {
+        type.bind(1, i + 1);
+        type.bind(2, kFleetTypes[i].name);
+        type.run();
+    }
+    RawStatement brand(m_db, "insert into velor_fro.marca (codigo_marca, descricao) values (?1,?2)");
+    RawStatement model(m_db, "insert into velor_fro.modelo (codigo_modelo, codigo_marca, descricao) values (?1,?1,?2)");
+    for (int i = 0; i < kBrandCount; ++i) {
+        brand.bind(1, i + 1);
+        brand.bind(2, kBrands[i]);
+        brand.run();
+        model.bind(1, i + 1);
+        model.bind(2, kModels[i]);
+        model.run();
+    }
+    RawStatement equipment(
+        m_db, "insert into velor_fro.equipamento (codigo_equipamento, descricao, numero_placa, codigo_marca, "
+              "codigo_tipo, codigo_modelo, codigo_grupo, codigo_proprietario, ano_fabricacao, capacidade_carga) "
+              "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+    RawStatement param(m_db, "insert into velor_ven.parametro_equipamento (codigo_equipamento, codigo_motorista, "
+                             "km_atual) values (?1,?2,?3)");
+    // Own fleet with fleet records (101..), third-party vehicles with a
+    // fleet record (501..), and codes that only loads know (801.., 901..).
+    auto add = [&](long long code, bool own, bool record, int index) {
+        const int t = m_rng.between(0, kFleetTypeCount - 1);
+        const int b = m_rng.between(0, kBrandCount - 1);
+        Vehicle v{code, plate(m_rng), record, kFleetTypes[t].capacity, 301 + index % 30};
+        if (record) {
+            equipment.bind(1, code);
+            if (index % 4 == 0)
+                equipment.bindNull(2);  // described by type, brand and model
             else
-                carrier.bind(10, double(m_rng.between(8, 28) * 1000));
-            carrier.bind(11, m_rng.chance(0.5) ? "S" : "N");
-            carrier.bind(12, m_rng.chance(0.3) ? "S" : "N");
-            carrier.run();
-            m_carrierEntities.push_back(id);
-        }
-        RawStatement driver(m_db, "insert into velor_rh.funcionario (codigo_funcionario, codigo_empresa, id_entidade, nome, cnh, funcao) "
-                                  "values (?1,?2,?3,?4,?5,'Motorista')");
-        for (int i = 0; i < 30; ++i) {
-            const QString nome = personName();
-            const int company = 1 + i % kCompanyCount;
-            driver.bind(1, 301 + i);
-            driver.bind(2, company);
-            driver.bind(3, entity(nome, nome.section(u' ', 0, 0), false, kCompanies[company - 1].city));
-            driver.bind(4, nome);
-            driver.bind(5, QString::number(10000000000LL + (long long)(m_rng.next() % 89999999999ULL)));
-            driver.run();
-        }
-    }
-
-    void fleet()
-    {
-        execRaw(m_db, "delete from velor_fro.tipo_frota; delete from velor_fro.marca; delete from velor_fro.modelo;");
-        RawStatement type(m_db, "insert into velor_fro.tipo_frota (codigo_tipo, descricao) values (?1,?2)");
-        for (int i = 0; i < kFleetTypeCount; ++i) {
-            type.bind(1, i + 1);
-            type.bind(2, kFleetTypes[i].name);
-            type.run();
-        }
-        RawStatement brand(m_db, "insert into velor_fro.marca (codigo_marca, descricao) values (?1,?2)");
-        RawStatement model(m_db, "insert into velor_fro.modelo (codigo_modelo, codigo_marca, descricao) values (?1,?1,?2)");
-        for (int i = 0; i < kBrandCount; ++i) {
-            brand.bind(1, i + 1);
-            brand.bind(2, kBrands[i]);
-            brand.run();
-            model.bind(1, i + 1);
-            model.bind(2, kModels[i]);
-            model.run();
-        }
-        RawStatement equipment(m_db, "insert into velor_fro.equipamento (codigo_equipamento, descricao, numero_placa, codigo_marca, "
-                                     "codigo_tipo, codigo_modelo, codigo_grupo, codigo_proprietario, ano_fabricacao, capacidade_carga) "
-                                     "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
-        RawStatement param(m_db, "insert into velor_ven.parametro_equipamento (codigo_equipamento, codigo_motorista, km_atual) values (?1,?2,?3)");
-        // Own fleet with fleet records (101..), third-party vehicles with a
-        // fleet record (501..), and codes that only loads know (801.., 901..).
-        auto add = [&](long long code, bool own, bool record, int index) {
-            const int t = m_rng.between(0, kFleetTypeCount - 1);
-            const int b = m_rng.between(0, kBrandCount - 1);
-            Vehicle v{code, plate(m_rng), record, kFleetTypes[t].capacity, 301 + index % 30};
-            if (record) {
-                equipment.bind(1, code);
-                if (index % 4 == 0)
-                    equipment.bindNull(2);  // described by type, brand and model
-                else
-                    equipment.bind(2, QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(kFleetTypes[t].name),
-                                                                    QString::fromUtf8(kBrands[b]),
-                                                                    QString::fromUtf8(kModels[b])));
-                equipment.bind(3, v.plate);
-                equipment.bind(4, b + 1);
-                equipment.bind(5, t + 1);
-                equipment.bind(6, b + 1);
-                equipment.bind(7, own ? 1 : 2);
-                equipment.bind(8, own ? 1LL : m_carrierEntities[1 + index % 10]);
-                equipment.bind(9, m_rng.between(2008, 2024));
-                equipment.bind(10, v.capacity);
-                equipment.run();
-                if (own) {
-                    param.bind(1, code);
-                    param.bind(2, v.driver);
-                    param.bind(3, double(m_rng.between(20000, 600000)));
-                    param.run();
-                }
+                equipment.bind(2, QStringLiteral("%1 %2 %3")
+                                      .arg(QString::fromUtf8(kFleetTypes[t].name), QString::fromUtf8(kBrands[b]),
+                                           QString::fromUtf8(kModels[b])));
+            equipment.bind(3, v.plate);
+            equipment.bind(4, b + 1);
+            equipment.bind(5, t + 1);
+            equipment.bind(6, b + 1);
+            equipment.bind(7, own ? 1 : 2);
+            equipment.bind(8, own ? 1LL : m_carrierEntities[1 + index % 10]);
+            equipment.bind(9, m_rng.between(2008, 2024));
+            equipment.bind(10, v.capacity);
+            equipment.run();
+            if (own) {
+                param.bind(1, code);
+                param.bind(2, v.driver);
+                param.bind(3, double(m_rng.between(20000, 600000)));
+                param.run();
             }
-            (own ? m_ownVehicles : m_thirdVehicles).push_back(v);
-        };
-        for (int i = 0; i < 30; ++i)
-            add(101 + i, true, true, i);
-        for (int i = 0; i < 6; ++i)
-            add(801 + i, true, false, i);
-        for (int i = 0; i < 20; ++i)
-            add(501 + i, false, true, i);
-        for (int i = 0; i < 20; ++i)
-            add(901 + i, false, false, i);
-    }
+        }
+        (own ? m_ownVehicles : m_thirdVehicles).push_back(v);
+    };
+    for (int i = 0; i < 30; ++i)
+        add(101 + i, true, true, i);
+    for (int i = 0; i < 6; ++i)
+        add(801 + i, true, false, i);
+    for (int i = 0; i < 20; ++i)
+        add(501 + i, false, true, i);
+    for (int i = 0; i < 20; ++i)
+        add(901 + i, false, false, i);
+}
 
-    void products()
-    {
-        RawStatement product(m_db, "insert into velor_ven.produto (codigo_produto, codigo_material, descricao, unidade_medida, "
-                                   "quantidade_caixa, peso_bruto, peso_liquido, volume, preco_venda) values (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
-        for (int i = 0; i < kProductCount; ++i) {
-            const Product& p = kProducts[i];
-            const long long material = 1001 + i;
-            product.bind(1, material * 10);
+void Generator::products()
+{
+    RawStatement product(
+        m_db, "insert into velor_ven.produto (codigo_produto, codigo_material, descricao, unidade_medida, "
+              "quantidade_caixa, peso_bruto, peso_liquido, volume, preco_venda) values (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+    for (int i = 0; i < kProductCount; ++i) {
+        const Product& p = kProducts[i];
+        const long long material = 1001 + i;
+        product.bind(1, material * 10);
+        product.bind(2, material);
+        product.bind(3, p.name);
+        product.bind(4, p.byWeight ? "KG" : "UN");
+        product.bind(5, 1.0);
+        product.bind(6, round2(p.unitWeight * 1.04 * 1000) / 1000);
+        product.bind(7, p.unitWeight);
+        product.bind(8, round2(p.unitWeight * 0.0025 * 1000) / 1000);
+        product.bind(9, p.price);
+        product.run();
+        if (p.box > 0) {
+            product.bind(1, material * 10 + 1);
             product.bind(2, material);
-            product.bind(3, p.name);
-            product.bind(4, p.byWeight ? "KG" : "UN");
-            product.bind(5, 1.0);
-            product.bind(6, round2(p.unitWeight * 1.04 * 1000) / 1000);
-            product.bind(7, p.unitWeight);
-            product.bind(8, round2(p.unitWeight * 0.0025 * 1000) / 1000);
-            product.bind(9, p.price);
+            product.bind(3, QStringLiteral("%1 - Caixa com %2").arg(QString::fromUtf8(p.name)).arg(p.box));
+            product.bind(4, "CX");
+            product.bind(5, double(p.box));
+            product.bind(6, round2(p.unitWeight * p.box * 1.04 + 0.6));
+            product.bind(7, p.unitWeight * p.box);
+            product.bind(8, round2(p.unitWeight * p.box * 0.0025 * 1000) / 1000);
+            product.bind(9, round2(p.price * p.box));
             product.run();
-            if (p.box > 0) {
-                product.bind(1, material * 10 + 1);
-                product.bind(2, material);
-                product.bind(3, QStringLiteral("%1 - Caixa com %2").arg(QString::fromUtf8(p.name)).arg(p.box));
-                product.bind(4, "CX");
-                product.bind(5, double(p.box));
-                product.bind(6, round2(p.unitWeight * p.box * 1.04 + 0.6));
-                product.bind(7, p.unitWeight * p.box);
-                product.bind(8, round2(p.unitWeight * p.box * 0.0025 * 1000) / 1000);
-                product.bind(9, round2(p.price * p.box));
-                product.run();
-            }
         }
     }
-
-    // ------------------------------------------------------------- loads
-
-    void loads();
-    void freightDocuments();
-    void load(int index);
-    double order(long long loadId, int loadIndex, double day, long long company, const Customer& customer, int position,
-                 std::vector<Invoice>& invoices);
-    double item(long long orderId, ItemCase c);
-    Invoice invoice(long long loadId, long long orderId, long long company, const Customer& customer, double day,
-                    double value, const char* state, OptI reference, int nfeCase);
-    void transportDocuments(long long loadId, long long company, long long carrier, double day, double freight,
-                            const std::vector<Invoice>& invoices, int script);
-
-    db::Connection& m_conn;
-    sqlite3* m_db;
-    const DemoOptions& m_opt;
-    Rng m_rng;
-    double m_reference;
-
-    std::unique_ptr<RawStatement> m_entity, m_load, m_order, m_item, m_invoice, m_nfe, m_divergence, m_cte, m_cteLink;
-    long long m_entityId = 0, m_orderId = 0, m_itemId = 0, m_invoiceId = 0, m_nfeId = 0, m_divergenceId = 0,
-              m_cteId = 0, m_cteLinkId = 0;
-    long long m_invoiceNumber[8] = {0, 100000, 200000, 300000, 400000, 500000, 600000, 700000};
-    long long m_cteNumber = 30000;
-    int m_orderCount = 0, m_itemCount = 0;
-    std::vector<Customer> m_customers;
-    std::vector<long long> m_carrierEntities;
-    std::vector<Vehicle> m_ownVehicles, m_thirdVehicles;
-    std::vector<long long> m_loadInvoices;  // invoices of loads, for freight documents
-};
-
+}
 
 void Generator::loads()
 {
@@ -772,172 +667,7 @@ void Generator::transportDocuments(long long loadId, long long company, long lon
     }
 }
 
-// Road freight documents with their parties. Rural properties send and
-// receive cattle; the freight's own invoice has receivables of several charge
-// kinds, or none. The first six are scripted: rural sender with an "AV"
-// receivable; rural recipient with a typed delivery address and a "BOL"
-// receivable; rural recipient without one and no receivable; no freight
-// invoice, an observation with line breaks and no toll; printed; cancelled.
-void Generator::freightDocuments()
-{
-    RawStatement property(m_db, "insert into velor_pec.propriedade_rural (id_propriedade, id_entidade, descricao, cep, "
-                                "endereco, numero, inscricao, cnpj) values (?1,?2,?3,?4,?5,?6,?7,?8)");
-    RawStatement cep(m_db, "insert or ignore into velor_fin.cep (cep, codigo_cidade, logradouro, bairro) values (?1,?2,?3,'Zona Rural')");
-    const int properties = 12 + m_opt.loads / 200;
-    std::vector<long long> propertyOwners;
-    for (int i = 0; i < properties; ++i) {
-        const int city = m_rng.between(0, kCityCount - 1);
-        const QString owner = personName();
-        const long long ownerId = entity(owner, owner.section(u' ', 0, 0), false, city);
-        const QString zip = QStringLiteral("%1%2-%3").arg(kCities[city].cepPrefix).arg(m_rng.between(10, 99)).arg(m_rng.between(100, 999));
-        cep.bind(1, zip);
-        cep.bind(2, city + 1);
-        cep.bind(3, QStringLiteral("Estrada Vicinal, Km %1").arg(m_rng.between(2, 60)));
-        cep.run();
-        property.bind(1, 701 + i);
-        property.bind(2, ownerId);
-        property.bind(3, QStringLiteral("%1 - %2").arg(QString::fromUtf8(kFarmNames[i % kFarmNameCount])).arg(i + 1));
-        property.bind(4, zip);
-        property.bind(5, QStringLiteral("Estrada Vicinal, Km %1").arg(m_rng.between(2, 60)));
-        property.bind(6, QStringLiteral("S/N"));
-        property.bind(7, QStringLiteral("%1.%2.%3-%4").arg(m_rng.between(10, 99)).arg(m_rng.between(100, 999))
-                             .arg(m_rng.between(100, 999)).arg(m_rng.between(0, 9)));
-        property.bind(8, m_rng.chance(0.3) ? cnpj(m_rng) : QString());
-        property.run();
-        propertyOwners.push_back(ownerId);
-    }
-
-    RawStatement title(m_db, "insert into velor_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, "
-                             "id_especie_cobranca, numero_titulo, data_emissao, data_vencimento, valor) values (?1,?2,?3,?4,?5,?6,?7,?8)");
-    RawStatement titleLink(m_db, "insert into velor_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida) values (?1,?2)");
-    RawStatement freight(m_db, R"SQL(insert into velor_pec.frete_ctrc (sequencial_frete_ctrc, codigo_empresa, numero_ctrc,
- data_emissao, situacao, codigo_natureza_operacao, id_entidade_remetente, propriedade_rural_remetente,
- id_propriedade_remetente, id_entidade_destinatario, propriedade_rural_destinatario, id_propriedade_destinatario,
- endereco_destinatario, cidade_destinatario, uf_destinatario, id_entidade_consignatario, endereco_consignatario,
- cidade_consignatario, uf_consignatario, quempaga, codigo_natureza_carga, qtde_volumes, especie, peso_fatura,
- m3_litros, total_fatura, nota_saida_transportada, sequencial_nota_saida, peso_frete, valor_subtotal, valor_sec_cat,
- valor_despesas, valor_pedagio, valor_outros, valor_total, base_calculo, aliquota, valor_icms,
- codigo_situacao_tributaria, observacao, transportadora, codigo_motorista, codigo_equipamento, placa, placa_carreta,
- codigo_cidade_placa, codigo_cidade_coleta, codigo_cidade_entrega, sequencial_nota_saida_frete)
- values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,
- ?30,?31,?32,?33,?34,?35,?36,?37,?38,?39,?40,?41,?42,?43,?44,?45,?46,?47,?48,?49))SQL");
-    const int count = std::clamp(m_opt.loads / 2, 24, 5000);
-    long long titleId = 0;
-    long long number[8] = {0, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
-    for (int i = 0; i < count; ++i) {
-        const int script = i < 6 ? i : -1;
-        const long long company = script >= 0 ? 1 : 1 + m_rng.between(0, kCompanyCount - 1);
-        long long ctrc = ++number[company];
-        if (script == 0)
-            ctrc = 345;  // short numbers print with leading zeros
-        if (script == 1)
-            ctrc = 1234567;
-        const double day = m_reference - (script >= 0 ? 0 : m_rng.between(0, 60));
-        const bool ruralSender = script == 0 || (script < 0 && m_rng.chance(0.35));
-        const bool ruralRecipient = script == 1 || script == 2 || (script < 0 && m_rng.chance(0.2));
-        const bool typedAddress = script == 1 || (script < 0 && m_rng.chance(0.3));
-        const int senderProperty = m_rng.between(0, properties - 1);
-        const int recipientProperty = m_rng.between(0, properties - 1);
-        const Customer& customer = m_customers[size_t(m_rng.between(0, int(m_customers.size()) - 1))];
-        const long long customerEntity = m_rng.between(1, int(m_customers.size()));  // customers' entities come first
-        const int destCity = m_rng.between(0, kCityCount - 1);
-        const double weight = round2(m_rng.range(800, 27000));
-        const double invoiceTotal = round2(weight * m_rng.range(6, 18));
-        const double subtotal = round2(weight * m_rng.range(0.08, 0.25));
-        const double secCat = round2(m_rng.range(0, 40));
-        const double expenses = round2(m_rng.range(0, 120));
-        const OptD toll = script == 3 ? OptD() : OptD(round2(m_rng.range(0, 250)));
-        const double others = m_rng.chance(0.2) ? round2(m_rng.range(10, 90)) : 0.0;
-        const double total = round2(subtotal + secCat + expenses + toll.value_or(0) + others);
-        const double rate = m_rng.chance(0.7) ? 12.0 : m_rng.chance(0.5) ? 7.0 : 0.0;
-        const char* state = script == 4 ? "I" : script == 5 ? "C" : script >= 0 ? "P" : m_rng.chance(0.6) ? "P" : m_rng.chance(0.75) ? "I" : "C";
-        const Vehicle& v = m_thirdVehicles[size_t(m_rng.between(0, int(m_thirdVehicles.size()) - 1))];
-        const OptI transported = m_loadInvoices.empty() || m_rng.chance(0.2)
-                                     ? OptI()
-                                     : OptI(m_loadInvoices[size_t(m_rng.between(0, int(m_loadInvoices.size()) - 1))]);
-        // The freight's own invoice and its receivables.
-        OptI freightInvoice;
-        if (script != 3 && (script >= 0 || m_rng.chance(0.85))) {
-            freightInvoice = m_invoiceId + 1;
-            invoice(0, 0, company, customer, day, total, "E", {}, 0);
-            m_loadInvoices.pop_back();
-            const int kinds = script == 2 ? 0 : script == 0 ? 1 : script == 1 ? 2 : m_rng.between(0, 3);
-            const int kind = script == 0 ? 1 : script == 1 ? 2 : m_rng.chance(0.4) ? 1 : m_rng.between(2, 5);
-            for (int k = 0; k < (kinds == 0 ? 0 : kinds == 3 ? 2 : 1); ++k) {
-                title.bind(1, ++titleId);
-                title.bind(2, company);
-                title.bind(3, customer.code);
-                title.bind(4, k == 0 ? kind : 1 + (kind % 5));
-                title.bind(5, QStringLiteral("%1/%2").arg(ctrc).arg(k + 1));
-                title.bind(6, day);
-                title.bind(7, day + 28 * (k + 1));
-                title.bind(8, round2(total / (kinds == 3 ? 2 : 1)));
-                title.run();
-                titleLink.bind(1, titleId);
-                titleLink.bind(2, *freightInvoice);
-                titleLink.run();
-            }
-        }
-        int p = 1;
-        freight.bind(p++, i + 1);
-        freight.bind(p++, company);
-        freight.bind(p++, ctrc);
-        freight.bind(p++, day + m_rng.range(0.3, 0.7));
-        freight.bind(p++, state);
-        freight.bind(p++, m_rng.chance(0.8) ? 5353.0 : 6352.0);
-        freight.bind(p++, ruralSender ? propertyOwners[size_t(senderProperty)] : customerEntity);
-        freight.bind(p++, ruralSender ? OptI(1) : (m_rng.chance(0.5) ? OptI() : OptI(0)));
-        freight.bind(p++, ruralSender ? OptI(701 + senderProperty) : OptI());
-        freight.bind(p++, ruralRecipient ? propertyOwners[size_t(recipientProperty)] : 1 + customerEntity % int(m_customers.size()));
-        freight.bind(p++, ruralRecipient ? OptI(1) : OptI());
-        freight.bind(p++, ruralRecipient ? OptI(701 + recipientProperty) : OptI());
-        freight.bind(p++, typedAddress ? QStringLiteral("%1, %2").arg(QString::fromUtf8(word(kStreets, kStreetCount))).arg(m_rng.between(10, 999)) : QString());
-        freight.bind(p++, typedAddress ? QString::fromUtf8(kCities[destCity].name) : QString());
-        freight.bind(p++, typedAddress ? QString::fromUtf8(kCities[destCity].uf) : QString());
-        const bool consignee = m_rng.chance(0.3);
-        freight.bind(p++, consignee ? OptI(m_rng.between(1, int(m_customers.size()))) : OptI());
-        freight.bind(p++, consignee ? QString::fromUtf8(word(kStreets, kStreetCount)) : QString());
-        freight.bind(p++, consignee ? QString::fromUtf8(kCities[destCity].name) : QString());
-        freight.bind(p++, consignee ? QString::fromUtf8(kCities[destCity].uf) : QString());
-        freight.bind(p++, script >= 0 ? (script == 1 ? 1 : script == 2 ? 3 : 0) : (i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 3));
-        const int nature = ruralSender ? 3 : 1 + m_rng.between(0, 4);
-        freight.bind(p++, nature);
-        freight.bind(p++, double(m_rng.between(1, 40)));
-        freight.bind(p++, nature == 3 ? "CABEÇAS" : "CAIXAS");
-        freight.bind(p++, weight);
-        freight.bind(p++, round2(weight / 300.0));
-        freight.bind(p++, invoiceTotal);
-        freight.bind(p++, m_rng.chance(0.5) ? OptI(m_rng.between(1000, 999999)) : OptI());
-        freight.bind(p++, transported);
-        freight.bind(p++, weight);
-        freight.bind(p++, subtotal);
-        freight.bind(p++, secCat);
-        freight.bind(p++, expenses);
-        freight.bind(p++, toll);
-        freight.bind(p++, others);
-        freight.bind(p++, total);
-        freight.bind(p++, rate > 0 ? total : 0.0);
-        freight.bind(p++, rate);
-        freight.bind(p++, round2(total * rate / 100));
-        freight.bind(p++, rate > 0 ? 0 : 40);
-        freight.bind(p++, script == 3 || m_rng.chance(0.15)
-                              ? QStringLiteral("Carga refrigerada a 0 grau.\r\nEntregar até as 14h.\nNão empilhar.")
-                              : m_rng.chance(0.5) ? QStringLiteral("  Frete conforme tabela vigente.  ") : QString());
-        freight.bind(p++, 2 + m_rng.between(0, 10));
-        freight.bind(p++, v.driver);
-        freight.bind(p++, v.code);
-        freight.bind(p++, v.plate);
-        freight.bind(p++, m_rng.chance(0.4) ? plate(m_rng) : QString());
-        freight.bind(p++, 1 + m_rng.between(0, kCityCount - 1));
-        freight.bind(p++, 1 + m_rng.between(0, kCityCount - 1));
-        freight.bind(p++, destCity + 1);
-        freight.bind(p++, freightInvoice);
-        freight.run();
-    }
-    progress(99);
-}
-
-} // namespace
+}  // namespace demo
 
 void generateDemoData(db::Connection& conn, const DemoOptions& options)
 {
@@ -947,7 +677,7 @@ void generateDemoData(db::Connection& conn, const DemoOptions& options)
         execRaw(raw, QStringLiteral("pragma %1.journal_mode = off; pragma %1.synchronous = off;").arg(s).toUtf8().constData());
     execRaw(raw, "begin");
     try {
-        Generator(conn, options).run();
+        demo::Generator(conn, options).run();
         execRaw(raw, "commit");
     } catch (...) {
         sqlite3_exec(raw, "rollback", nullptr, nullptr, nullptr);

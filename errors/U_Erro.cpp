@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -45,10 +46,9 @@ const QList<forms::ComponentText>& texts()
     return table;
 }
 
-const forms::Text kCabecalhoExibida{"****** Mensagem Exibida ******", "****** Mensaje Mostrado ******",
-                                    "****** Message Shown ******"};
-const forms::Text kCabecalhoTecnica{"****** Mensagem Técnica ******", "****** Mensaje Técnico ******",
-                                    "****** Technical Message ******"};
+// The clipboard's headers are fixed texts, in every language.
+const QString kCabecalhoExibida = QStringLiteral("****** Mensagem Exibida ******");
+const QString kCabecalhoTecnica = QStringLiteral("****** Mensagem Técnica ******");
 
 // Artwork: a white card with a navy frame, and a warning sign.
 QPixmap background(QSize size)
@@ -242,16 +242,24 @@ void TF_Erro::SpeedButton1Click()
 
 QString TF_Erro::informacoesTecnicas() const
 {
-    const int language = forms::currentLanguage();
     QString memo;
     for (const QString& line : memoLines(Memo1->toPlainText()))
         memo += line + QStringLiteral("\r\n");
-    const QStringList lines{kCabecalhoExibida.in(language), memo, QString(), kCabecalhoTecnica.in(language),
-                            sMensagemTecnica};
+    const QStringList lines{kCabecalhoExibida, memo, QString(), kCabecalhoTecnica, sMensagemTecnica};
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+void TF_Erro::keyPressEvent(QKeyEvent* event)
+{
+    // Only OK closes the dialog: Esc is no way out.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click()

@@ -44,6 +44,10 @@ public:
 
     void applyLanguage(int language);
 
+protected:
+    // Esc does nothing: the dialog closes only with OK (the button, or Enter).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void mostrarMensagem(const QString& message);
     void processarContabilizacao();

@@ -174,7 +174,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     }
     // The company column counts the rows in the footer.
     cxGrid1DBTableView1->column(0)->setSummary(grid::TcxSummaryKind::skCount, QStringLiteral("Total:,0"));
-    cxGrid1DBTableView1->setColumnAutoWidth(true);
+    // The fixed columns keep their widths; the description takes the rest.
+    cxGrid1DBTableView1->setFillColumn(cxGrid1DBTableView1->column(5));
     cxGrid1DBTableView1->setDataSet(&Q_Inconsistencia);
 
     auto* layout = new QVBoxLayout(clientArea());

@@ -4,7 +4,6 @@
 #include "gui/Application.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,8 +57,9 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     addAction(Sair1);  // the shortcut works anywhere on the screen
     connect(Sair1, &QAction::triggered, this, [this] { guarded([this] { Sair1Click(); }); });
 
-    // Key preview: the application's filter sees a key before the control.
-    qApp->installEventFilter(this);
+    // Key preview: the screen filters the events of its own controls, also of
+    // those added later, and of nothing else.
+    watchKeys(this);
 
     // Creation handler: let waiting windows repaint while the screen is built.
     guarded([] { gui::LibraryApplication::instance().processMessages(); });
@@ -76,8 +76,20 @@ QWidget* TF_Single_Form5::activeControl() const
     return f ? f : const_cast<TF_Single_Form5*>(this);
 }
 
+void TF_Single_Form5::watchKeys(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            watchKeys(static_cast<QWidget*>(child));
+    }
     if (event->type() != QEvent::KeyPress)
         return TF_Global_Form5::eventFilter(watched, event);
     // The same event climbs to the parents when a control ignores it; the

@@ -33,8 +33,14 @@ public:
     QWidget* activeControl() const;
 
 protected:
+    // Key preview over the screen's own widgets (see watchKeys).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Runs a handler of this screen with errors routed to the error dialog.
     bool guarded(const std::function<void()>& handler);
+
+private:
+    // Filters the events of `widget` and of its descendants; a widget added
+    // to a watched one is watched in turn.
+    void watchKeys(QWidget* widget);
 };

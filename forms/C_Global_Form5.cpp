@@ -64,20 +64,15 @@ protected:
     }
 };
 
-const QList<forms::ComponentText>& texts()
-{
-    static const QList<forms::ComponentText> table{
-        {{}, forms::TextProperty::Caption, {"<Inserir um Título>", "<Insertar un Título>", "<Insert a Title>"}},
-    };
-    return table;
-}
+// The caption a screen shows until it sets its own.
+const forms::Text kPlaceholder{"<Inserir um Título>", "<Insertar un Título>", "<Insert a Title>"};
 
 } // namespace
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(kPlaceholder.pt);
     setFont(houseFont());
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
@@ -147,7 +142,10 @@ QWidget* TF_Global_Form5::addToolDivider(const QString& name, int left, int widt
 
 void TF_Global_Form5::applyLanguage(int language)
 {
-    forms::applyTexts(this, texts(), language);
+    // A title the screen set stays; only the placeholder follows the language.
+    const QString title = windowTitle();
+    if (title == kPlaceholder.pt || title == kPlaceholder.es || title == kPlaceholder.en)
+        setWindowTitle(kPlaceholder.in(language));
 }
 
 void TF_Global_Form5::keyPressEvent(QKeyEvent* event)

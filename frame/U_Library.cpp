@@ -147,12 +147,14 @@ void Ex_F_ConsultaCargasExpedidas(void*, bool Modal)
 }
 
 namespace {
-// The host passes a reference to its screen variable; a null one is its error.
+// The host passes a reference to its screen variable: a null reference, or
+// a variable that holds no screen, is the host's error.
 TF_Fretes_CTRC* const* freightScreenRef(void* FormRef)
 {
-    if (!FormRef)
+    const auto ref = static_cast<TF_Fretes_CTRC* const*>(FormRef);
+    if (!ref || !*ref)
         throw std::runtime_error("Referência à tela de fretes não informada.");
-    return static_cast<TF_Fretes_CTRC* const*>(FormRef);
+    return ref;
 }
 } // namespace
 

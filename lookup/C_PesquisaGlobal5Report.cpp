@@ -485,9 +485,10 @@ void TF_PesquisaGlobal5Report::drawCell(grid::TcxCustomDrawCell& cell) const
 
 QStringList TF_PesquisaGlobal5Report::chosenKeys(int resultField)
 {
-    // A search that failed left no result: no row, so nothing or one Null.
-    if (!Query.active())
-        return m_multi ? QStringList() : QStringList{QString()};
+    // A search that failed left no result, and an empty result has no
+    // current row: no key was chosen, so the list is empty.
+    if (!Query.active() || (!m_multi && Query.isEmpty()))
+        return {};
     // In multi-select mode the position counts the fields after SEL.
     const int index = m_multi ? resultField : resultField - 1;
     if (index < 0 || index >= Query.fieldCount())

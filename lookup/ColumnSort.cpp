@@ -22,12 +22,14 @@ QString chars(const QString& s, qsizetype from, qsizetype to)
 
 } // namespace
 
-QString statementSortedBy(const QString& statement, const QString& fieldName)
+std::optional<QString> statementSortedBy(const QString& statement, const QString& fieldName)
 {
     const QString& s = statement;
     const QString lower = s.toLower();
     const qsizetype w = lower.indexOf(u"where") + 1;     // 0 when absent
     const qsizetype o = lower.indexOf(u"order by") + 1;  // 0 when absent
+    if (w > 0 && o > 0 && o < w)
+        return std::nullopt;
     // The text ends with one line break, which no part keeps.
     const qsizetype end = s.endsWith(u'\n') ? s.size() - 1 : s.size();
 
@@ -69,7 +71,12 @@ void OrdenarPelaColuna(grid::TDBGrid& grid, int column)
     // Changing the text closes the query and keeps parameter values by name,
     // so the parameters survive both the rewrite and the restore.
     const QString previous = query->sql().text();
-    query->sql().setLines({statementSortedBy(previous, grid.fieldName(column))});
+    const std::optional<QString> sorted = statementSortedBy(previous, grid.fieldName(column));
+    if (!sorted) {
+        gui::messageBox(gui::MessageKind::Error, QStringLiteral("Erro no filtro!"));
+        return;
+    }
+    query->sql().setLines({*sorted});
     try {
         query->close();
         query->open();

@@ -16,7 +16,8 @@ constexpr InterfaceTable kSmp{
     "ISMP/",
     soap::InvokeStyle::Document,
     "InsereSMP BuscaSMP BuscaListaSMP CancelaSMP InserePontoSMP FinalizaSMP BuscaTiposCarga "
-    "BuscaTipoCarga BuscaSMPPlanoViagem AtualizaPreSMPCarregamento ReprogramaSMP InserePreSMP"};
+    "BuscaTipoCarga BuscaSMPPlanoViagem AtualizaPreSMPCarregamento ReprogramaSMP InserePreSMP",
+    "token int"};
 
 constexpr SignatureRow kSmpSignatures[] = {
     {"InsereSMP", "token int, smp SMPModeloIntegracao", "RetornoInsereSMP"},

@@ -67,10 +67,16 @@ QString namespaceUri(NamespaceRef ref)
 void registerInterface(soap::InterfaceRegistry &registry, const char *unit,
                        const InterfaceTable &table, std::span<const SignatureRow> signatures)
 {
+    const QList<soap::OperationParameter> leading = table.leadingParameters
+                                                        ? parseParameters(table.leadingParameters)
+                                                        : QList<soap::OperationParameter>();
+    const QString wrapper = QString::fromLatin1(table.resultWrapper);
     QList<soap::Operation> operations;
     for (const QString &name : splitNames(table.operations)) {
         soap::Operation op;
         op.name = name;
+        op.parameters = leading;
+        op.resultWrapper = wrapper;
         operations.append(op);
     }
     for (const SignatureRow &row : signatures) {
@@ -82,6 +88,16 @@ void registerInterface(soap::InterfaceRegistry &registry, const char *unit,
         it->signatureKnown = true;
         it->parameters = parseParameters(row.parameters);
         it->resultType = QString::fromLatin1(row.result);
+        const bool leads = it->parameters.size() >= leading.size()
+                           && std::equal(leading.begin(), leading.end(), it->parameters.begin(),
+                                         [](const soap::OperationParameter &a,
+                                            const soap::OperationParameter &b) {
+                                             return a.name == b.name && a.type == b.type
+                                                    && a.mode == b.mode;
+                                         });
+        if (!leads || !it->resultType.startsWith(wrapper))
+            throw std::logic_error("signature against the interface's shape: "
+                                   + name.toStdString());
     }
 
     const QString name = QString::fromLatin1(table.name);

@@ -55,6 +55,11 @@ struct InterfaceTable {
     const char *actionInfix;  // nullptr: no default SOAP action
     soap::InvokeStyle style;
     const char *operations; // operation names in declaration order, separated by blanks
+    // Parameters that every operation begins with, as in SignatureRow;
+    // nullptr: none known.
+    const char *leadingParameters = nullptr;
+    // The generic wrapper of every operation's result; nullptr: none known.
+    const char *resultWrapper = nullptr;
 };
 
 // Declared signature of one operation. `parameters` lists "name type [mode]"
@@ -82,7 +87,10 @@ struct ReturnNamespaceRow {
 };
 
 // Registers the interface, its default SOAP action and its invoke options;
-// operations named in `signatures` get their declared parameters and result.
+// operations named in `signatures` get their declared parameters and result,
+// the others the table's leading parameters; all get its result wrapper. A
+// declared signature that contradicts the table's shapes throws
+// std::logic_error.
 void registerInterface(soap::InterfaceRegistry &registry, const char *unit,
                        const InterfaceTable &table, std::span<const SignatureRow> signatures = {});
 

@@ -15,7 +15,8 @@ constexpr InterfaceTable kAtm{
     "ISO-8859-1",
     "#",
     soap::InvokeStyle::Rpc,
-    "averbaCTe averbaCTe20 averbaNFe averbaNFe20 averbaATM listaErros AddBackMail"};
+    "averbaCTe averbaCTe20 averbaNFe averbaNFe20 averbaATM listaErros AddBackMail",
+    "usuario string, senha string, codatm string"};
 
 constexpr SignatureRow kAtmSignatures[] = {
     {"averbaCTe", "usuario string, senha string, codatm string, xmlCTe string", "string"},

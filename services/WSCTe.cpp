@@ -27,7 +27,9 @@ constexpr InterfaceTable kCTe{
     "EnviarArquivoXMLCTe AnularCTe IntegrarDadosCTesAnteriores IntegrarCTesAnteriores "
     "ReemitirCTesRejeitados RetornarIntegracaoPagamento BuscarCTePorChave EnviarCTeAnterior "
     "EnviarDadosAverbacao BuscarDadosAverbacao SalvarDadosDoMercante IntegrarDadosCTeAnteriores "
-    "RealizarAnulacaoGerencial EnviarCTe"};
+    "RealizarAnulacaoGerencial EnviarCTe",
+    nullptr,
+    "RetornoOf"};
 
 constexpr TypeGroup kTypes[] = {
     {soap::TypeKind::Enumeration, dataContract("Dominio.Enumeradores"),

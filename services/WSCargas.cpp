@@ -48,10 +48,14 @@ constexpr InterfaceTable kCargas{
     "BuscarEDINotfisCargas BuscarAgrupamentoCarga ConfirmarConsultaAlteracoesPedidosFinalizadas "
     "BuscarCargaPedidoDestinado BuscarDetalhesValePedagio ConfirmarIntegracaoCargaPedidoDestinado "
     "DisponibilizarCargaPedidosDestinadoParaSeparacao BuscarCargaPorTransportador SalvarProduto "
-    "IniciarViagem FinalizarViagem AtualizarPrevisaoEntrega"};
+    "IniciarViagem FinalizarViagem AtualizarPrevisaoEntrega",
+    nullptr,
+    "RetornoOf"};
 
 constexpr SignatureRow kCargasSignatures[] = {
-    {"GerarEncaixeRetira", "carregamentoIntegracao Carregamento",
+    // The EncaixeRetira contract, registered as Carregamento2 beside the
+    // load class Carregamento.
+    {"GerarEncaixeRetira", "carregamentoIntegracao Carregamento2",
      "RetornoOfArrayOfProtocolosVQbIXuKl"},
     {"BuscarCargasPorTransportador", "", "RetornoOfArrayOfCargaVQbIXuKl"},
 };

@@ -21,7 +21,8 @@ constexpr InterfaceTable kSivira{
     "ImportarTransportadora ImportarProduto RetornarViagemDevolucao CancelarViagem "
     "ConsultaIndicadores ImportarRoteiroViagem RetornarAnomalias RetornarNFsEntregues "
     "RetornarStatusVeiculo ConsultarPlacaDisponivel ImportarViagemFaturada "
-    "ImportarViagemPlanejada CancelarViagemPlanejada"};
+    "ImportarViagemPlanejada CancelarViagemPlanejada",
+    "Login string, Senha string"};
 
 constexpr SignatureRow kSiviraSignatures[] = {
     {"Autenticar", "Login string, Senha string", "Retorno"},
@@ -35,7 +36,8 @@ constexpr InterfaceTable kSiviraGet{
     soap::InvokeStyle::Rpc,
     "sgrCancelaProgramacao sgrRetornaReservasCliente Autenticar GravarLog RetornarViagemDevolucao "
     "CancelarViagem RetornarAnomalias RetornarNFsEntregues RetornarStatusVeiculo "
-    "ConsultarPlacaDisponivel CancelarViagemPlanejada"};
+    "ConsultarPlacaDisponivel CancelarViagemPlanejada",
+    "Login string, Senha string"};
 
 constexpr InterfaceTable kSiviraPost{
     "SiviraFullWebServiceHttpPost",
@@ -45,7 +47,8 @@ constexpr InterfaceTable kSiviraPost{
     soap::InvokeStyle::Rpc,
     "sgrCancelaProgramacao sgrRetornaReservasCliente Autenticar GravarLog RetornarViagemDevolucao "
     "CancelarViagem RetornarAnomalias RetornarNFsEntregues RetornarStatusVeiculo "
-    "ConsultarPlacaDisponivel CancelarViagemPlanejada"};
+    "ConsultarPlacaDisponivel CancelarViagemPlanejada",
+    "Login string, Senha string"};
 
 constexpr TypeGroup kTypes[] = {
     {soap::TypeKind::Class, kRoutingSite,

@@ -18,7 +18,9 @@ constexpr InterfaceTable kMDFe{
     "BuscarMDFes BuscarMDFesPorCarga BuscarMDFesPorPeriodo BuscarMDFePorProtocolo "
     "SolicitarEncerramentoMDFePorChaveCTe EnviarArquivoXMLMDFe ConsultaStatusMDFePorChaveCTe "
     "SolicitarEmissaoMDFe BuscarMDFesPorMDFeManual EnviarMDFeAquaviario "
-    "AtualizarSituacaoMDFeAquaviario"};
+    "AtualizarSituacaoMDFeAquaviario",
+    nullptr,
+    "RetornoOf"};
 
 constexpr SignatureRow kMDFeSignatures[] = {
     {"BuscarMDFes",

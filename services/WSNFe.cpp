@@ -28,7 +28,9 @@ constexpr InterfaceTable kNFe{
     "EnviarImagemOcorrencia BuscarCanhotosNotasFiscaisDigitalizados "
     "ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais BuscarCanhoto BuscarCanhotoPorChaveNFe "
     "SolicitarCancelamentoDoPedido EnvioNFeColeta BuscarNotasPorNumeroCarga EnviarXMLNotaFiscal "
-    "VincularNotaFiscal"};
+    "VincularNotaFiscal",
+    nullptr,
+    "RetornoOf"};
 
 constexpr TypeGroup kTypes[] = {
     {soap::TypeKind::Class, dataContract("Dominio.ObjetosDeValor.Embarcador.NFe"),

@@ -8,8 +8,20 @@
 
 namespace db {
 
-Database::Database()
+Database* findDatabase(const DatabaseNames& names, const QString& name)
 {
+    for (Database* db = names.first; db; db = db->m_nextName)
+        if (db->databaseName().compare(name, Qt::CaseInsensitive) == 0)
+            return db;
+    return nullptr;
+}
+
+Database::Database(DatabaseNames& names) : m_names(&names)
+{
+    Database** last = &names.first;
+    while (*last)
+        last = &(*last)->m_nextName;
+    *last = this;
     Session::defaultSession().addDatabase(this);
 }
 
@@ -21,6 +33,11 @@ Database::~Database()
         // a destructor must not throw; closing an own connection cannot fail here
     }
     Session::defaultSession().removeDatabase(this);
+    for (Database** link = &m_names->first; *link; link = &(*link)->m_nextName)
+        if (*link == this) {
+            *link = m_nextName;
+            break;
+        }
 }
 
 void Database::setDatabaseName(const QString& name)

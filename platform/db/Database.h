@@ -12,7 +12,40 @@
 namespace db {
 
 class Connection;
+class Database;
 class Query;
+
+// The components that one module (a program, or a plug-in it loads) finds by
+// name. Connections and their handles are the process's (Session); names are
+// each module's own, so a plug-in's "Data_Base" is its own component whatever
+// a host names its components. A plain list head: constant-initialised and
+// never destroyed, so a component may leave it at any time before unload.
+struct DatabaseNames {
+    Database* first = nullptr;  // registration order, linked through the components
+};
+
+// The first component of `names` called `name` (without regard to case); null if none.
+VELOR_ENGINE_API Database* findDatabase(const DatabaseNames& names, const QString& name);
+
+#if defined(_WIN32)
+#    define VELOR_MODULE_LOCAL
+#else
+#    define VELOR_MODULE_LOCAL __attribute__((visibility("hidden")))
+#endif
+
+// This module's names: each program and shared object that includes this
+// header gets its own instance, never exported.
+VELOR_MODULE_LOCAL inline DatabaseNames& moduleDatabaseNames()
+{
+    static constinit DatabaseNames names;
+    return names;
+}
+
+// This module's component called `name`; null if none.
+VELOR_MODULE_LOCAL inline Database* findDatabase(const QString& name)
+{
+    return findDatabase(moduleDatabaseNames(), name);
+}
 
 // A named database component of the default session. It either opens a
 // connection of its own (driver, login from its parameters, no prompt, then
@@ -21,7 +54,9 @@ class Query;
 // connection; closing closes only a connection of its own.
 class VELOR_ENGINE_API Database {
 public:
-    Database();
+    // A component of this module's names.
+    Database() : Database(moduleDatabaseNames()) {}
+    explicit Database(DatabaseNames& names);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,6 +97,10 @@ public:
     void detachDataSet(Query* q);
 
 private:
+    friend Database* findDatabase(const DatabaseNames& names, const QString& name);
+
+    DatabaseNames* m_names;
+    Database* m_nextName = nullptr;
     QString m_name;
     QString m_driver = "ORACLE";
     QStringList m_params;

@@ -193,12 +193,9 @@ void Field::setValue(const QVariant& v)
 
 // ---------------------------------------------------------------- Query
 
-Query::Query() : m_sql([this] { sqlChanged(); }) {}
-
-Query::Query(const QString& databaseName) : Query()
-{
-    m_databaseName = databaseName;
-}
+Query::Query(const DatabaseNames& names, const QString& databaseName)
+    : m_names(&names), m_databaseName(databaseName), m_sql([this] { sqlChanged(); })
+{}
 
 Query::~Query()
 {
@@ -291,7 +288,7 @@ ParamValues Query::boundValues() const
 
 Connection& Query::connection()
 {
-    Database* db = Session::defaultSession().findDatabase(m_databaseName);
+    Database* db = findDatabase(*m_names, m_databaseName);
     if (!db)
         throw DatabaseError(QStringLiteral("Unknown database: %1").arg(m_databaseName), m_sql.text());
     Connection& c = db->connection();

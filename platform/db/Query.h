@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Database.h"
 #include "DataType.h"
 #include "EngineApi.h"
 
@@ -120,14 +121,16 @@ private:
     DataType m_type;
 };
 
-// A query component bound by name to a Database of the default session.
+// A query component bound by name to a Database of its module's names
+// (by default this module's, see DatabaseNames).
 // Rows are fetched lazily as navigation reaches them; bookmarks are row
 // positions. With cached updates the current row can be edited and posted
 // in memory; nothing is ever written back to the database.
 class VELOR_ENGINE_API Query {
 public:
-    Query();
-    explicit Query(const QString& databaseName);
+    Query() : Query(moduleDatabaseNames()) {}
+    explicit Query(const QString& databaseName) : Query(moduleDatabaseNames(), databaseName) {}
+    explicit Query(const DatabaseNames& names, const QString& databaseName = QStringLiteral("Data_Base"));
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -210,7 +213,8 @@ private:
     void setCurrent(int row);
     QVariant currentValue(int col) const;
 
-    QString m_databaseName = "Data_Base";
+    const DatabaseNames* m_names;
+    QString m_databaseName;
     Database* m_attachedTo = nullptr;
     SqlLines m_sql;
     std::vector<std::unique_ptr<Param>> m_params;

@@ -81,12 +81,4 @@ void Session::removeDatabase(Database* db)
     m_databases.erase(std::remove(m_databases.begin(), m_databases.end(), db), m_databases.end());
 }
 
-Database* Session::findDatabase(const QString& name) const
-{
-    for (Database* db : m_databases)
-        if (db->databaseName().compare(name, Qt::CaseInsensitive) == 0)
-            return db;
-    return nullptr;
-}
-
 } // namespace db

@@ -22,7 +22,7 @@ using ConnectionHandle = void*;
 using DriverFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
 
 // The process-wide default session: the drivers, the connections it opened
-// (by handle) and the database components (by name, without regard to case).
+// (by handle) and the database components running on them.
 class VELOR_ENGINE_API Session {
 public:
     static Session& defaultSession();
@@ -40,10 +40,11 @@ public:
     Connection& connection(ConnectionHandle handle) const;
     bool owns(ConnectionHandle handle) const;
 
+    // Every component of the process, whatever module made it, so that
+    // closing a connection detaches those running on it. Finding one by name
+    // is each module's own business (DatabaseNames).
     void addDatabase(Database* db);
     void removeDatabase(Database* db);
-    // Finds a database component by name, without regard to case; null if none.
-    Database* findDatabase(const QString& name) const;
 
 private:
     Session() = default;

@@ -68,8 +68,10 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent) : QWidget(parent)
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // A width the user gave is kept for the next layout.
         TcxGridColumn* c = columnAt(logical);
-        if (!m_layingOut && !m_autoWidth && c && size > 0 && !m_site->isColumnHidden(logical))
+        if (!m_layingOut && !m_autoWidth && c && c != m_fillColumn && size > 0 && !m_site->isColumnHidden(logical)) {
             c->storeWidth(size);
+            applyFillWidth();
+        }
     });
     m_site->OnDblClick = [this] {
         if (OnDblClick)
@@ -212,10 +214,20 @@ void TcxGridDBTableView::setColumnAutoWidth(bool on)
         rebuildColumns();  // back to the kept widths
 }
 
+void TcxGridDBTableView::setFillColumn(TcxGridColumn* column)
+{
+    m_fillColumn = column;
+    applyAutoWidth();
+}
+
 void TcxGridDBTableView::applyAutoWidth()
 {
-    if (!m_autoWidth || m_layingOut)
+    if (m_layingOut)
         return;
+    if (!m_autoWidth) {
+        applyFillWidth();
+        return;
+    }
     const int available = m_site->viewport()->width();
     std::vector<int> shown;
     long long total = 0;
@@ -239,6 +251,24 @@ void TcxGridDBTableView::applyAutoWidth()
         m_site->setColumnWidth(shown[k], w);
         used += w;
     }
+    m_layingOut = false;
+}
+
+void TcxGridDBTableView::applyFillWidth()
+{
+    const auto it = std::find(m_order.begin(), m_order.end(), m_fillColumn);
+    if (it == m_order.end())
+        return;
+    const int fill = int(it - m_order.begin());
+    if (m_site->isColumnHidden(fill))
+        return;
+    int others = 0;
+    for (int i = 0; i < int(m_order.size()); ++i)
+        if (i != fill && !m_site->isColumnHidden(i))
+            others += m_site->columnWidth(i);
+    const int width = std::max({m_site->viewport()->width() - others, m_fillColumn->minWidth(), 8});
+    m_layingOut = true;
+    m_site->setColumnWidth(fill, width);
     m_layingOut = false;
 }
 

@@ -66,6 +66,10 @@ public:
     // Columns share the view's width in proportion to their widths.
     void setColumnAutoWidth(bool on);
     bool columnAutoWidth() const { return m_autoWidth; }
+    // The other columns keep their widths and `column` takes the rest of the
+    // view's width (at least its minimum); null: none. Not with auto width.
+    void setFillColumn(TcxGridColumn* column);
+    TcxGridColumn* fillColumn() const { return m_fillColumn; }
     // Off: no check box toggles, whatever the columns say.
     void setEditing(bool on) { m_editing = on; }
     bool editing() const { return m_editing; }
@@ -109,6 +113,7 @@ private:
     friend class CxCellPainter;
     void applyStyles();
     void applyAutoWidth();
+    void applyFillWidth();
     void recordWidths();
     void toggleCheck(const QModelIndex& index);
     void invalidateSummaries();
@@ -122,6 +127,7 @@ private:
     QScrollBar* m_hbar = nullptr;
     TcxGridTableViewStyles m_styles;
     bool m_autoWidth = false;
+    TcxGridColumn* m_fillColumn = nullptr;
     bool m_editing = true;
     bool m_layingOut = false;
     mutable std::vector<std::optional<std::optional<double>>> m_summaries;  // per display column

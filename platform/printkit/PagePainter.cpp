@@ -47,24 +47,21 @@ void paintForm(QPainter& p, const FormGeometry& g, double dpi)
     p.setBrush(Qt::NoBrush);
 }
 
-QFont fontFor(const PlacedText& t, double lineHeight, double cellWidth)
+// The font of a text: one height for every pitch, as the print head's.
+QFont fontFor(const PlacedText& t, double lineHeight)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(std::max(1, int(lineHeight * 0.72)));
     font.setBold(t.style & StyleFlag::Bold);
     font.setItalic(t.style & StyleFlag::Italic);
-    font.setUnderline(t.style & StyleFlag::Underline);
-    // Narrow or widen the glyphs to their cell, as the print head does.
-    const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
-    if (advance > 0)
-        font.setStretch(std::clamp(int(cellWidth / advance * 100.0), 1, 4000));
     return font;
 }
 
 }  // namespace
 
-void paintPage(QPainter& p, const Page& page, const PageFormat& format, double dpi, PaperDrawing drawing)
+void paintPage(QPainter& p, const Page& page, const PageFormat& format, double dpi, PaperDrawing drawing,
+               std::optional<Accents> printer)
 {
     const FormGeometry g = formGeometry(format);
     p.save();
@@ -74,22 +71,29 @@ void paintPage(QPainter& p, const Page& page, const PageFormat& format, double d
         paintForm(p, g, dpi);
 
     const double lineHeight = lineHeightInches(format.spacing) * dpi;
-    const double columnWidth = cellWidthInches(format.defaultPitch) * dpi;
     p.setPen(QColor(0x20, 0x20, 0x30));
     for (const PlacedText& t : page.texts()) {
         if (t.line < 1 || t.line > format.lines)
             continue;
         const double cell = cellWidthInches(t.pitch) * dpi;
-        const QFont font = fontFor(t, lineHeight, cell);
+        const QFont font = fontFor(t, lineHeight);
+        const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+        // Each glyph is narrowed or widened to its cell, never made smaller.
+        const double stretch = advance > 0 ? cell / advance : 1.0;
         p.setFont(font);
         const double baseline = (t.line - 1) * lineHeight + lineHeight * 0.78;
-        const double x0 = g.textLeft * dpi + (t.column - 1) * columnWidth;
-        const QList<uint> chars = t.text.toUcs4();
+        const double x0 = (g.textLeft + horizontalPosition60(t.column, format.defaultPitch) / 60.0) * dpi;
+        const QString shown = printer ? printedText(t.text, *printer) : t.text;
+        const QList<uint> chars = shown.toUcs4();
         for (qsizetype i = 0; i < chars.size(); ++i) {
             if (chars[i] <= 0x20)
                 continue;
             const char32_t c = chars[i];
-            p.drawText(QPointF(x0 + i * cell, baseline), QString::fromUcs4(&c, 1));
+            p.save();
+            p.translate(x0 + i * cell, baseline);
+            p.scale(stretch, 1.0);
+            p.drawText(QPointF(0, 0), QString::fromUcs4(&c, 1));
+            p.restore();
         }
         if (t.style & StyleFlag::Underline) {
             const double y = baseline + lineHeight * 0.08;

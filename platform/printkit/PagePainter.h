@@ -3,7 +3,10 @@
 // Draws a page of the model with a painter, as the printer would place it.
 // Shared by the preview and the PDF output (QtGui only, no widgets).
 
+#include "EscpEncoder.h"
 #include "PageModel.h"
+
+#include <optional>
 
 #include <QSizeF>
 
@@ -30,9 +33,12 @@ enum class PaperDrawing {
 };
 
 // Paints `page` with the painter's origin at the form's top-left corner and
-// `dotsPerInch` device units per inch. Each character stands in its own cell
-// (the width of its pitch) so columns line up whatever the font's advance.
-void paintPage(QPainter& painter, const Page& page, const PageFormat& format, double dotsPerInch,
-               PaperDrawing drawing);
+// `dotsPerInch` device units per inch, on the printer's grid: a text starts
+// where the printer places it (its column's position in 1/60 inch) and each
+// character fills one cell of its pitch, as high as at any pitch (condensed
+// print is narrower, not smaller). With `printer`, the characters are those
+// the printer prints (printedText); without, the texts as given.
+void paintPage(QPainter& painter, const Page& page, const PageFormat& format, double dotsPerInch, PaperDrawing drawing,
+               std::optional<Accents> printer = std::nullopt);
 
 }  // namespace printkit

@@ -68,7 +68,13 @@ void PageView::paintEvent(QPaintEvent*)
                QColor(0x50, 0x50, 0x58));  // shadow
     p.translate(framePixels, framePixels);
     const Page& page = m_document.pages.empty() ? blankPage : m_document.pages[size_t(m_index)];
-    paintPage(p, page, m_document.format, dpi, PaperDrawing::WholeForm);
+    paintPage(p, page, m_document.format, dpi, PaperDrawing::WholeForm, m_accents);
+}
+
+void PageView::setAccents(Accents accents)
+{
+    m_accents = accents;
+    update();
 }
 
 PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
@@ -150,6 +156,11 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
     m_view->setZoomPercent(100);
     showPage(0);
     resize(1000, 720);
+}
+
+void PreviewDialog::setAccents(Accents accents)
+{
+    m_view->setAccents(accents);
 }
 
 int PreviewDialog::pageCount() const

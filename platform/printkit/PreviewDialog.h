@@ -3,6 +3,7 @@
 // The kit's modal preview: the pages as the forms would look, with page
 // navigation, zoom and a print button.
 
+#include "EscpEncoder.h"
 #include "PageModel.h"
 
 #include <QDialog>
@@ -26,6 +27,9 @@ public:
     int pageIndex() const { return m_index; }
     void setZoomPercent(int percent);
     int zoomPercent() const { return m_zoom; }
+    // The texts as the printer prints them with `accents` (transliterated
+    // unless set otherwise).
+    void setAccents(Accents accents);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +41,7 @@ private:
     const Document& m_document;
     int m_index = 0;
     int m_zoom = 100;
+    Accents m_accents = Accents::Transliterate;
 };
 
 // State of the print button, as the component's preview options set it.
@@ -55,6 +60,8 @@ public:
     int pageCount() const;
     void setZoomPercent(int percent);  // one of the zoom steps, else the nearest
     PageView* pageView() const { return m_view; }
+    // How the printer receives the texts, so that the pages show what it prints.
+    void setAccents(Accents accents);
 
 private:
     void showPage(int index);

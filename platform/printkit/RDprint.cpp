@@ -162,6 +162,7 @@ void TRDprint::Fechar()
                                    : OpcoesPreview.BotaoImprimir == Inativo ? PrintButton::Disabled
                                                                             : PrintButton::Hidden;
         PreviewDialog preview(m_document, button, [this] { printFromPreview(); }, ownerWidget());
+        preview.setAccents(accents());  // the preview shows what the printer prints
         runModal(preview);
         return;
     }
@@ -175,9 +176,14 @@ void TRDprint::printFromPreview()
         report(KitError::OutputFailed, 0, 0, error);
 }
 
+Accents TRDprint::accents() const
+{
+    return Acentuacao == CodePage850 ? Accents::CodePage850 : Accents::Transliterate;
+}
+
 QByteArray TRDprint::printerStream(const Document& document) const
 {
-    return encodeEscp(document, Acentuacao == Latin1 ? Accents::Latin1 : Accents::Transliterate);
+    return encodeEscp(document, accents());
 }
 
 bool TRDprint::imprimir(const Document& document, QString* error) const

@@ -44,8 +44,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFonte)
 // State of the preview's print button.
 enum TBotaoImprimir { Ativo, Inativo, Invisivel };
 
-// How accented letters reach the printer.
-enum TAcentuacao { Transliterate, Latin1 };
+// How accented letters reach the printer: transliterated to ASCII, or kept
+// with the printer switched to its PC850 table.
+enum TAcentuacao { Transliterate, CodePage850 };
 
 // Printer command family.
 enum TFabricante { Epson };
@@ -111,6 +112,8 @@ public:
     bool imprimir(const Document& document, QString* error) const;
     // The printer stream of a document with this component's settings.
     QByteArray printerStream(const Document& document) const;
+    // How texts reach the printer with this component's settings.
+    Accents accents() const;
 
     // Called with every modal dialog of the component (the preview, an error
     // box) just before it runs. Production leaves it a no-op; a harness uses

@@ -31,14 +31,19 @@ struct OperationParameter {
 };
 
 // Run-time type information of one operation. Every operation of the
-// registered services returns a value; `signatureKnown` tells whether the
-// parameter list and result type were declared (otherwise both are empty).
+// registered services returns a value. `signatureKnown` tells whether the
+// whole parameter list and the result type were declared; otherwise
+// `parameters` holds only the leading ones that every operation of the
+// interface shares (possibly none) and `resultType` is empty.
 struct Operation {
     QString name;
     bool isFunction = true;
     bool signatureKnown = false;
     QList<OperationParameter> parameters;
     QString resultType;
+    // The generic wrapper that the result is an instance of ("RetornoOf"),
+    // when the interface's results share one; empty otherwise.
+    QString resultWrapper;
 };
 
 // Per-operation method information: the element that carries the result.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +92,30 @@ TEST_F(ConsultaTest, OpensOnTheCurrentCompanyAndServerDayWithTheSearchDone)
     EXPECT_FALSE(s->b_imprime->isVisible());
     EXPECT_FALSE(s->b_grafico->isVisible());
     EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The current company is the combo's key even when the user has no
+// permission row for it: the search binds that company, never 0 ("all").
+TEST_F(ConsultaTest, TheCurrentCompanyFiltersEvenWhenItIsNotListed)
+{
+    run("delete from velor.usuario_empresa where usuario = 'VELOR' and codigo_empresa = 2");
+    const auto restore = qScopeGuard(
+        [this] { run("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('VELOR', 2)"); });
+    run("begin velor.pkg_velor.set_empresa(2); end;");
+
+    auto s = open();
+    for (int i = 0; i < s->cmbEmpresa->count(); ++i)
+        ASSERT_NE(s->cmbEmpresa->itemData(i).toInt(), 2) << "company 2 must not be listed";
+    EXPECT_EQ(s->cmbEmpresa->currentIndex(), -1);
+    EXPECT_EQ(s->cmbEmpresa->KeyValue().toInt(), 2);
+
+    const double desde = kHoje - 60;
+    ASSERT_NE(loadCount({0, desde, kHoje, 2, 0}), loadCount({0, desde, kHoje, 0, 0}));
+    s->EdtDataInicial->setDate(desde);
+    s->B_Localiza->click();
+    ASSERT_TRUE(s->Qr_Romaneio.active());
+    EXPECT_EQ(s->Qr_Romaneio.recordCount(), loadCount({0, desde, kHoje, 2, 0}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

@@ -160,19 +160,34 @@ TEST_F(DetalheTest, HeaderShowsTheCurrentLoadAndFootersSumEveryRow)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(DetalheTest, PictureOfALoadsDocuments)
+// The grid shows every document of the load with the chosen one current,
+// and scrolls to its last column; a picture of each view.
+TEST_F(DetalheTest, TheGridShowsEveryDocumentOfTheLoad)
 {
     const QString romaneio = loadWithSeveralPositions();
     auto consulta = consultaOn(romaneio);
     TF_ConsultaCargasExpedidasDetalhe d(*consulta);
     d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const int documents = d.Qr_NotaSaida.recordCount();
+    ASSERT_GE(documents, 3);
     d.Qr_NotaSaida.setRecNo(1);
-    for (int i = 0; i < 100 && d.View_NotaSaida->site()->model().rowCount() < 2; ++i)
+    grid::CxGridSite* site = d.View_NotaSaida->site();
+    for (int i = 0; i < 100 && site->model().rowCount() < documents; ++i)
         QTest::qWait(10);
-    QTest::qWait(50);
+    EXPECT_EQ(site->model().rowCount(), documents);
+    EXPECT_EQ(d.View_NotaSaida->focusedRow(), 1);
     savePicture(d, "consulta_cargas_expedidas_detalhe.png");
+
+    int last = site->model().columnCount() - 1;
+    while (last > 0 && site->isColumnHidden(last))
+        --last;
     scrollRight(d);
+    const QRect lastCell = site->visualRect(site->model().index(0, last));
+    EXPECT_GE(lastCell.left(), 0);
+    EXPECT_LE(lastCell.right(), site->viewport()->width());
     savePicture(d, "consulta_cargas_expedidas_detalhe_direita.png");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 } // namespace

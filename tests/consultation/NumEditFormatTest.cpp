@@ -127,28 +127,57 @@ TEST_P(LayoutNumEditDisplayTest, PlacesTheDisplay)
 const QRect kClient(2, 2, 96, 20); // right edge (one past) at 98
 const QRect kShrunk(3, 3, 94, 18); // right edge (one past) at 97
 
-INSTANTIATE_TEST_SUITE_P(Borders, LayoutNumEditDisplayTest,
+INSTANTIATE_TEST_SUITE_P(
+    Borders, LayoutNumEditDisplayTest,
     ::testing::Values(
-        // 3-D border: margin 1 (+2 of the box on the left), no frame drawn
-        LayoutCase{"3d left", kClient, taLeftJustify, NumEditBorder::ThreeD, true, 30, false, kClient, {5, 3}},
-        LayoutCase{"3d right", kClient, taRightJustify, NumEditBorder::ThreeD, true, 30, false, kClient, {64, 3}},
-        LayoutCase{"3d centre", kClient, taCenter, NumEditBorder::ThreeD, true, 30, false, kClient, {35, 3}},
+        // 3-D border: margin 1 (+2 of the box on the left), no frame drawn; the
+        // line (16 high) centred in the 20 pixels
+        LayoutCase{"3d left", kClient, taLeftJustify, NumEditBorder::ThreeD, true, 30, false, kClient, {5, 4}},
+        LayoutCase{"3d right", kClient, taRightJustify, NumEditBorder::ThreeD, true, 30, false, kClient, {64, 4}},
+        LayoutCase{"3d centre", kClient, taCenter, NumEditBorder::ThreeD, true, 30, false, kClient, {35, 4}},
         // flat border: one-pixel frame, rectangle shrinks, margin 2
         LayoutCase{"flat left", kClient, taLeftJustify, NumEditBorder::Flat, true, 30, true, kShrunk, {6, 4}},
         LayoutCase{"flat right", kClient, taRightJustify, NumEditBorder::Flat, true, 30, true, kShrunk, {62, 4}},
         LayoutCase{"flat centre", kClient, taCenter, NumEditBorder::Flat, true, 30, true, kShrunk, {35, 4}},
         // no border: margin 0
-        LayoutCase{"none left", kClient, taLeftJustify, NumEditBorder::None, true, 30, false, kClient, {4, 2}},
-        LayoutCase{"none right", kClient, taRightJustify, NumEditBorder::None, true, 30, false, kClient, {65, 2}},
+        LayoutCase{"none left", kClient, taLeftJustify, NumEditBorder::None, true, 30, false, kClient, {4, 4}},
+        LayoutCase{"none right", kClient, taRightJustify, NumEditBorder::None, true, 30, false, kClient, {65, 4}},
         // old platform: a quarter of the smaller font height, frame for any border
-        LayoutCase{"old bordered left", kClient, taLeftJustify, NumEditBorder::ThreeD, false, 30, true, kShrunk, {5, 5}},
-        LayoutCase{"old bordered right", kClient, taRightJustify, NumEditBorder::ThreeD, false, 30, true, kShrunk, {63, 5}},
-        LayoutCase{"old borderless left", kClient, taLeftJustify, NumEditBorder::None, false, 30, false, kClient, {2, 2}},
+        LayoutCase{
+            "old bordered left", kClient, taLeftJustify, NumEditBorder::ThreeD, false, 30, true, kShrunk, {5, 5}},
+        LayoutCase{
+            "old bordered right", kClient, taRightJustify, NumEditBorder::ThreeD, false, 30, true, kShrunk, {63, 5}},
+        LayoutCase{
+            "old borderless left", kClient, taLeftJustify, NumEditBorder::None, false, 30, false, kClient, {2, 2}},
         // centring halves toward zero, also when the text is wider than the box
-        LayoutCase{"centre odd", QRect(0, 0, 101, 20), taCenter, NumEditBorder::None, true, 30, false,
-            QRect(0, 0, 101, 20), {35, 0}},
-        LayoutCase{"centre too wide", QRect(0, 0, 20, 20), taCenter, NumEditBorder::None, true, 31, false,
-            QRect(0, 0, 20, 20), {-5, 0}}),
+        LayoutCase{"centre odd",
+                   QRect(0, 0, 101, 20),
+                   taCenter,
+                   NumEditBorder::None,
+                   true,
+                   30,
+                   false,
+                   QRect(0, 0, 101, 20),
+                   {35, 2}},
+        LayoutCase{"centre too wide",
+                   QRect(0, 0, 20, 20),
+                   taCenter,
+                   NumEditBorder::None,
+                   true,
+                   31,
+                   false,
+                   QRect(0, 0, 20, 20),
+                   {-5, 2}},
+        // a taller box: the line stays centred, as the focused edit box shows it
+        LayoutCase{"3d tall",
+                   QRect(2, 2, 96, 27),
+                   taLeftJustify,
+                   NumEditBorder::ThreeD,
+                   true,
+                   30,
+                   false,
+                   QRect(2, 2, 96, 27),
+                   {5, 8}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

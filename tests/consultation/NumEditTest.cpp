@@ -497,40 +497,56 @@ TEST_F(NumEditFixture, UnfocusedDisplayIsPaintedWhereTheAlignmentSays)
     EXPECT_NEAR((centreFirst + centreLast) / 2, edit->width() / 2, 3);
 }
 
-TEST_F(NumEditFixture, SavesPicturesFocusedAndUnfocused)
+// Rows of `image` that hold a pixel darker than the background, away from the frame.
+std::pair<int, int> InkRows(const QImage& image)
 {
-    const QString out = qEnvironmentVariable("VELOR_TEST_OUT");
-    if (out.isEmpty())
-        GTEST_SKIP() << "VELOR_TEST_OUT is not set";
-    ASSERT_TRUE(QDir().mkpath(out));
+    int first = image.height();
+    int last = -1;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    return {first, last};
+}
 
+// The text stands at the same height focused (the edit box draws it) and
+// unfocused (the control draws it), in a box of its natural height and in a
+// taller one as the consultation's filter row gives it.
+TEST_F(NumEditFixture, FocusedAndUnfocusedTextStandAtTheSameHeight)
+{
     edit->setFixedWidth(160);
-    edit->setDecimals(2);
-    edit->setText(QStringLiteral("1234567,8"));
-    QApplication::processEvents();
-    const QImage unfocused = edit->grab().toImage();
-    ASSERT_TRUE(unfocused.save(out + QStringLiteral("/numedit_unfocused.png")));
+    edit->setDecimals(0);
+    edit->setShowSeparator(false);
+    edit->setReadOnly(true);  // no caret in the focused picture
+    edit->setValue(1234);
+    const QString out = qEnvironmentVariable("VELOR_TEST_OUT");
+    for (int height : {edit->sizeHint().height(), 30}) {
+        edit->setFixedHeight(height);
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage unfocused = edit->grab().toImage();
+        Enter(edit);
+        edit->deselect();
+        QApplication::processEvents();
+        const QImage focused = edit->grab().toImage();
+        EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+        const auto [top, bottom] = InkRows(unfocused);
+        ASSERT_LT(top, bottom) << "no text painted, height " << height;
+        EXPECT_EQ(InkRows(focused), std::make_pair(top, bottom)) << "height " << height;
+        EXPECT_NEAR((top + bottom) / 2.0, height / 2.0, 2.0) << "height " << height;
 
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(edit, Qt::Key_End);
-    QApplication::processEvents();
-    const QImage focused = edit->grab().toImage();
-    ASSERT_TRUE(focused.save(out + QStringLiteral("/numedit_focused.png")));
-
-    other->setFocus(Qt::TabFocusReason);
-    edit->setEnabled(false);
-    const QImage disabled = edit->grab().toImage();
-    ASSERT_TRUE(disabled.save(out + QStringLiteral("/numedit_disabled.png")));
-
-    // The three views stacked and enlarged, to compare where the text stands.
-    QImage sheet(unfocused.width(), unfocused.height() * 3 + 4, QImage::Format_RGB32);
-    sheet.fill(Qt::red);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, unfocused);
-    painter.drawImage(0, unfocused.height() + 2, focused);
-    painter.drawImage(0, 2 * unfocused.height() + 4, disabled);
-    painter.end();
-    ASSERT_TRUE(sheet.scaled(sheet.size() * 4).save(out + QStringLiteral("/numedit_views_x4.png")));
+        if (!out.isEmpty()) {
+            QImage sheet(unfocused.width(), unfocused.height() * 2 + 2, QImage::Format_RGB32);
+            sheet.fill(Qt::red);
+            QPainter painter(&sheet);
+            painter.drawImage(0, 0, unfocused);
+            painter.drawImage(0, unfocused.height() + 2, focused);
+            painter.end();
+            sheet.scaled(sheet.size() * 4).save(out + QStringLiteral("/numedit_views_%1px_x4.png").arg(height));
+        }
+    }
 }
 
 } // namespace

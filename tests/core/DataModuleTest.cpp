@@ -16,9 +16,11 @@
 
 namespace {
 
+// Settings of a connection of the module's own to the database in `folder`;
+// the host's files are looked for there too, so no translation file.
 core::LibraryConfig configFor(const QString& folder, const QString& rolePassword)
 {
-    return {folder, "VELOR", "", rolePassword};
+    return {folder, "VELOR", "", rolePassword, folder};
 }
 
 QVariant sessionScalar(const QString& sql)
@@ -93,25 +95,33 @@ TEST_F(DataModule, AdoptingRunsNoneOfTheSessionStatements)
     session.closeConnection(h);
 }
 
+// Each case has a host folder of its own: cases run in parallel, and the
+// module reads the translation file when it is created.
 class TranslationFile : public ::testing::Test {
 protected:
-    void TearDown() override
+    void SetUp() override { ASSERT_TRUE(m_host.isValid()); }
+    void TearDown() override { gui::setDialogAnswerer({}); }
+    core::LibraryConfig config() const
     {
-        QFile::remove(TDataModule_Library::translationFile());
-        QDir().rmdir(TDataModule_Library::translationFile());
-        gui::setDialogAnswerer({});
+        core::LibraryConfig c;
+        c.hostFolder = m_host.path();
+        return c;
     }
+    QString file() const { return QDir(m_host.path()).filePath("traducaodevexpress.ini"); }
     void write(const QByteArray& content)
     {
-        QFile f(TDataModule_Library::translationFile());
+        QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        ASSERT_EQ(f.write(content), content.size());
     }
+
+    QTemporaryDir m_host;
 };
 
 TEST_F(TranslationFile, AbsentKeepsTheBuiltInTexts)
 {
-    TDataModule_Library module(nullptr, {});
+    TDataModule_Library module(nullptr, config());
+    EXPECT_EQ(module.translationFile(), file());
     EXPECT_FALSE(module.cxLocalizer.active());
     EXPECT_EQ(module.cxLocalizer.text("cxSDateToday", "Today"), "Today");
 }
@@ -120,25 +130,25 @@ TEST_F(TranslationFile, SelectsTheSecondLanguageOrTheOnlyOne)
 {
     write("[English]\ncxSDateToday=Today\n[Portugues (Brasil)]\ncxSDateToday=\"Hoje\"\n");
     {
-        TDataModule_Library module(nullptr, {});
+        TDataModule_Library module(nullptr, config());
         EXPECT_TRUE(module.cxLocalizer.active());
         EXPECT_EQ(module.cxLocalizer.text("cxSDateToday", "Today"), "Hoje");
     }
     write("[Portugues (Brasil)]\ncxSDateToday=Hoje\n");
-    TDataModule_Library module(nullptr, {});
+    TDataModule_Library module(nullptr, config());
     EXPECT_TRUE(module.cxLocalizer.active());
     EXPECT_EQ(module.cxLocalizer.text("cxSDateToday", "Today"), "Hoje");
 }
 
 TEST_F(TranslationFile, UnreadableIsReportedAndStartGoesOn)
 {
-    ASSERT_TRUE(QDir().mkpath(TDataModule_Library::translationFile()));  // exists, cannot be read
+    ASSERT_TRUE(QDir().mkpath(file()));  // exists, cannot be read
     QStringList shown;
     gui::setDialogAnswerer([&](const gui::DialogRequest& r) -> std::optional<gui::DialogAnswer> {
         shown << r.text;
         return gui::DialogAnswer{};
     });
-    TDataModule_Library module(nullptr, {});
+    TDataModule_Library module(nullptr, config());
     EXPECT_FALSE(module.cxLocalizer.active());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("traducaodevexpress.ini"));

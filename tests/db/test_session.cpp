@@ -13,9 +13,56 @@ TEST(Session, FindsDatabasesWithoutRegardToCase)
 {
     db::Database d;
     d.setDatabaseName("Data_Base");
-    EXPECT_EQ(db::Session::defaultSession().findDatabase("data_base"), &d);
-    EXPECT_EQ(db::Session::defaultSession().findDatabase("DATA_BASE"), &d);
-    EXPECT_EQ(db::Session::defaultSession().findDatabase("outra"), nullptr);
+    EXPECT_EQ(db::findDatabase("data_base"), &d);
+    EXPECT_EQ(db::findDatabase("DATA_BASE"), &d);
+    EXPECT_EQ(db::findDatabase("outra"), nullptr);
+}
+
+// A module finds only its own components by name: queries of a plug-in reach
+// the plug-in's "Data_Base" whatever the program registered under that name,
+// and the first of a module's same-named components is the one found.
+TEST(Session, EachModuleFindsItsOwnComponents)
+{
+    auto& s = db::Session::defaultSession();
+    db::ConnectionHandle hostHandle = s.adoptConnection(memoryConnection());
+    db::ConnectionHandle pluginHandle = s.adoptConnection(memoryConnection());
+    for (auto [handle, who] : {std::pair{hostHandle, "programa"}, std::pair{pluginHandle, "plug-in"}}) {
+        s.connection(handle).execute("create table velor.lado (quem varchar2(20))");
+        s.connection(handle).execute(QStringLiteral("insert into velor.lado (quem) values ('%1')").arg(who));
+    }
+
+    db::Database host;  // this program's
+    host.setDatabaseName("Data_Base");
+    host.setHandle(hostHandle);
+    db::DatabaseNames pluginNames;  // another module's
+    {
+        db::Database plugin(pluginNames);
+        plugin.setDatabaseName("DATA_BASE");
+        plugin.setHandle(pluginHandle);
+        db::Database later(pluginNames);
+        later.setDatabaseName("data_base");
+
+        EXPECT_EQ(db::findDatabase(pluginNames, "Data_Base"), &plugin);
+        EXPECT_EQ(db::findDatabase("Data_Base"), &host);
+        db::Query ofPlugin(pluginNames);
+        ofPlugin.sql().setText("select quem from velor.lado");
+        ofPlugin.open();
+        EXPECT_EQ(ofPlugin.field(0).asString(), "plug-in");
+        db::Query ofHost;
+        ofHost.sql().setText("select quem from velor.lado");
+        ofHost.open();
+        EXPECT_EQ(ofHost.field(0).asString(), "programa");
+
+        // Closing the plug-in's component closes its queries only.
+        plugin.close();
+        EXPECT_FALSE(ofPlugin.active());
+        EXPECT_TRUE(ofHost.active());
+    }
+    EXPECT_EQ(db::findDatabase(pluginNames, "Data_Base"), nullptr);
+    EXPECT_EQ(db::findDatabase("Data_Base"), &host);
+    host.setHandle(nullptr);
+    s.closeConnection(hostHandle);
+    s.closeConnection(pluginHandle);
 }
 
 TEST(Session, ForeignHandlesAreRefused)

@@ -2,6 +2,7 @@
 #include "grid/CxGridTableView.h"
 #include "ErrorsFixture.h"
 
+#include "core/U_Datamodule_Library.h"
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -109,10 +112,39 @@ TEST_F(ErroTest, TechnicalInformationOnTheClipboard)
               "\r\n"
               "****** Mensagem Técnica ******\r\n"
               "ORA-00001: unique constraint (VELOR.PK) violated\r\n");
-    // A message of two lines keeps both, each ended by CR LF.
+    // A message of two lines keeps both, each ended by CR LF; the headers are
+    // the same fixed texts whatever the active language.
+    QTemporaryDir host;
+    core::LibraryConfig config;
+    config.hostFolder = host.path();
+    TDataModule_Library module(nullptr, config);
+    DataModule_Library = &module;
+    const auto noModule = qScopeGuard([] { DataModule_Library = nullptr; });
     F_Erro->Memo1->setPlainText("linha 1\nlinha 2");
-    EXPECT_TRUE(F_Erro->informacoesTecnicas().startsWith(
-        "****** Mensagem Exibida ******\r\nlinha 1\r\nlinha 2\r\n\r\n\r\n****** Mensagem Técnica ******\r\n"));
+    for (int language : {1, 2, 3}) {
+        module.siLangDispatcher_Main.setActiveLanguage(language);
+        EXPECT_TRUE(F_Erro->informacoesTecnicas().startsWith(
+            "****** Mensagem Exibida ******\r\nlinha 1\r\nlinha 2\r\n\r\n\r\n****** Mensagem Técnica ******\r\n"))
+            << "language " << language;
+    }
+}
+
+// Only OK closes the dialog: Esc leaves it open, Enter closes it.
+TEST_F(ErroTest, EscDoesNotCloseTheDialog)
+{
+    bool openAfterEsc = false;
+    onModal(
+        [&](QWidget* modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            QTest::keyClick(F_Erro->Memo1, Qt::Key_Escape);
+            QTest::keyClick(F_Erro, Qt::Key_Escape);
+            openAfterEsc = F_Erro->isVisible();
+            QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+        },
+        [&] { F_Erro->Translate(nullptr, db::DatabaseError("ORA-00001: unique constraint violated")); });
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_FALSE(F_Erro->isVisible());
+    EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
 }
 
 TEST_F(ErroTest, AccountingErrorListsRecordsAndClearsTheInconsistencies)

@@ -6,6 +6,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "core/SharedRoutines.h"
 #include "grid/CxGridColumn.h"
+#include "grid/CxGridSite.h"
 #include "grid/CxGridTableView.h"
 
 #include <QLabel>
@@ -87,8 +88,19 @@ TEST_F(InconsistenciaTest, GridColumnsFooterCountAndCutDescription)
     EXPECT_EQ(footer(), "");
     screen.Q_Inconsistencia.open();
     EXPECT_EQ(footer(), "Total:1.234");
+    // Shown at its designed size: the fixed columns keep their widths and the
+    // description takes what is left of the grid.
     screen.resize(885, 560);
     screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    grid::CxGridSite* site = view->site();
+    int fixed = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(site->columnWidth(i), widths[i]) << captions[i].toStdString();
+        fixed += widths[i];
+    }
+    EXPECT_GT(site->viewport()->width(), 800);
+    EXPECT_EQ(site->columnWidth(5), site->viewport()->width() - fixed);
     screen.grab().save(out("errors_inconsistencias.png"));
 }
 

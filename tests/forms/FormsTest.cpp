@@ -1,6 +1,7 @@
 #include "../frame/FrameFixture.h"
 
 #include "forms/C_Consult_Form5.h"
+#include "forms/C_Form5.h"
 #include "grid/DBGrid.h"
 #include "gui/Application.h"
 
@@ -109,6 +110,7 @@ TEST_F(FormsTest, ToolBarComponentsAsDesigned)
     EXPECT_EQ(s.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(s.Panel_ToolBar->height(), 37);
     s.show();
+    EXPECT_EQ(s.windowTitle(), "Tela de teste");  // the screen's own title survives the first show
     s.grab().save(QDir(qEnvironmentVariable("VELOR_TEST_OUT")).filePath("forms_consult.png"));
 }
 
@@ -242,5 +244,46 @@ TEST_F(FormsTest, TextsFollowTheLanguage)
         EXPECT_EQ(s.B_Sair->toolTip(), QString::fromUtf8(c.hint)) << c.language;
         EXPECT_EQ(s.Sair1->text(), QString::fromUtf8(c.sair)) << c.language;
         EXPECT_EQ(s.B_Localiza->text(), QString::fromUtf8(c.localiza)) << c.language;
+        EXPECT_EQ(s.windowTitle(), "Tela de teste") << c.language;
     }
+    // A screen without a title of its own shows the placeholder in the language.
+    TF_Single_Form5 bare;
+    for (const auto& [language, title] : {std::pair{3, "<Insert a Title>"}, std::pair{2, "<Insertar un Título>"},
+                                          std::pair{1, "<Inserir um Título>"}}) {
+        bare.applyLanguage(language);
+        EXPECT_EQ(bare.windowTitle(), QString::fromUtf8(title)) << language;
+    }
+}
+
+// Key preview covers the screen's controls, also one added after it was
+// built, and never another window's, even while the screen is hidden.
+TEST_F(FormsTest, KeyPreviewWatchesOnlyTheScreensOwnControls)
+{
+    struct Counting : TestScreen {
+        int foreign = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::KeyPress && (!w || w->window() != this))
+                ++foreign;
+            return TestScreen::eventFilter(watched, event);
+        }
+    };
+    Counting s;
+    show(s);
+    auto* later = new QLineEdit(s.clientArea());
+    s.clientArea()->layout()->addWidget(later);
+    later->show();
+    later->setFocus();
+    ASSERT_TRUE(later->hasFocus());
+    QTest::keyClick(later, Qt::Key_Return);
+    EXPECT_NE(s.focusWidget(), later);  // Enter moved on, as Tab does
+
+    s.hide();
+    QLineEdit other;
+    show(other);
+    QTest::keyClicks(&other, "ab");
+    QTest::keyClick(&other, Qt::Key_Return);
+    EXPECT_EQ(other.text(), "ab");
+    EXPECT_EQ(s.foreign, 0);
 }

@@ -152,8 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ClockCheck,
 
 TEST_F(Library, FeatureExportsFailClearlyWithoutWhatTheyNeed)
 {
-    EXPECT_THROW(frame::ex_impressao_frete_ctrc_varzelo(nullptr), std::runtime_error);
-    EXPECT_THROW(frame::ex_Impressao_Frete_CTRC_Tombelha(nullptr), std::runtime_error);
+    // A null reference, or a variable that holds no screen: the same clear error.
+    void* noScreen = nullptr;
+    for (void* ref : {static_cast<void*>(nullptr), static_cast<void*>(&noScreen)}) {
+        for (auto* print : {&frame::ex_impressao_frete_ctrc_varzelo, &frame::ex_Impressao_Frete_CTRC_Tombelha}) {
+            try {
+                print(ref);
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Referência à tela de fretes não informada.");
+            }
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "printkit/PagePainter.h"
+#include "printkit/PreviewDialog.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,7 +25,7 @@ QString outputDir()
 }
 
 // The character grid that an Epson printer would put on paper from an ESC/P
-// stream of a job at 17 per inch: absolute positions (ESC $) back to
+// stream of a job at 17 per inch, in its PC850 table: absolute positions (ESC $) back to
 // default-pitch columns, one column per character, CR LF to the next line,
 // form feed to the next page. Pitch and style commands move nothing.
 QStringList decodeEscp(const QByteArray& bytes, int lines)
@@ -40,9 +42,11 @@ QStringList decodeEscp(const QByteArray& bytes, int lines)
                 const int pos = static_cast<unsigned char>(bytes[i + 1]) + 256 * static_cast<unsigned char>(bytes[i + 2]);
                 column = 2 * pos / 7 + 1;  // 3.5/60 inch per condensed column
                 i += 2;
-            } else if (command == 'C' || command == '-') {
+            } else if (command == 'C' || command == '-' || command == 't') {
                 ++i;  // one argument byte
-            } else if (!QByteArray("@20PMEF45").contains(command)) {
+            } else if (command == '(') {
+                i += 6;  // "t", two bytes of length, three of data
+            } else if (!QByteArray("@20PMEF456").contains(command)) {
                 ADD_FAILURE() << "unknown ESC " << command;
             }
         } else if (b == '\n') {
@@ -55,7 +59,7 @@ QStringList decodeEscp(const QByteArray& bytes, int lines)
             QString& row = page[line];
             if (row.size() < column)
                 row.append(QString(column - 1 - row.size(), u' '));
-            row.replace(column - 1, 1, QChar(b));
+            row.replace(column - 1, 1, printkit::decodeCodePage850(QByteArray(1, char(b))));
             ++column;
         }
     }
@@ -170,7 +174,7 @@ TEST_F(FreightFixture, ListFollowsTheSituationBoxes)
 // The printer stream puts every character where the text dump shows it.
 TEST_F(FreightFixture, PrinterStreamDecodesToTheSameGrid)
 {
-    screen->RDprint1().Acentuacao = printkit::Latin1;
+    screen->RDprint1().Acentuacao = printkit::CodePage850;
     for (auto routine : {Impressao_Frete_CTRC_Varzelo, Impressao_Frete_CTRC_Tombelha}) {
         select({345, 1234567, 1003});
         print(routine);
@@ -187,20 +191,54 @@ TEST_F(FreightFixture, PrinterStreamDecodesToTheSameGrid)
     }
 }
 
-TEST_F(FreightFixture, PreviewShowsTheFormsAndSavesAPicture)
+// The preview shows the first page's lines: ink on each line that the text
+// dump fills, none on the others.
+TEST_F(FreightFixture, PreviewShowsTheFirstPageLineByLine)
 {
-    QImage picture;
+    QImage page;
+    int pageCount = 0;
+    QString name;
     onPreview = [&](QDialog& d) {
+        auto* preview = qobject_cast<printkit::PreviewDialog*>(&d);
+        ASSERT_NE(preview, nullptr);
+        pageCount = preview->pageCount();
+        EXPECT_EQ(preview->currentPage(), 1);
+        preview->pageView()->setZoomPercent(100);
+        page = preview->pageView()->grab().toImage();
         d.resize(1100, 800);
-        picture = d.grab().toImage();
+        d.grab().save(outputDir() + QStringLiteral("/freight-%1-preview.png").arg(name));
     };
     select({345, 1234567});
-    print(Impressao_Frete_CTRC_Varzelo);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(outputDir() + QStringLiteral("/freight-varzelo-preview.png")));
-
-    picture = QImage();
-    print(Impressao_Frete_CTRC_Tombelha);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(outputDir() + QStringLiteral("/freight-tombelha-preview.png")));
+    struct Layout {
+        void (*routine)(TF_Fretes_CTRC* const*);
+        const char* name;
+    };
+    for (const Layout& layout :
+         {Layout{Impressao_Frete_CTRC_Varzelo, "varzelo"}, Layout{Impressao_Frete_CTRC_Tombelha, "tombelha"}}) {
+        page = QImage();
+        name = QString::fromLatin1(layout.name);
+        print(layout.routine);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(pageCount, 2);
+        const printkit::PageFormat& format = document().format;
+        const printkit::FormGeometry g = printkit::formGeometry(format);
+        const double dpi = 96.0;  // zoom 100
+        const int frame = 16;     // the view's border around the paper
+        const int lineHeight = int(printkit::lineHeightInches(format.spacing) * dpi);
+        const QStringList lines = pageLines(0);
+        ASSERT_EQ(lines.size(), format.lines);
+        int filled = 0;
+        for (int line = 0; line < format.lines; ++line) {
+            const QRect band(frame + int(g.textLeft * dpi), frame + line * lineHeight + 2, int(g.textWidth * dpi),
+                             lineHeight - 4);
+            bool ink = false;
+            for (int y = band.top(); y <= band.bottom() && !ink; ++y)
+                for (int x = band.left(); x <= band.right() && !ink; ++x)
+                    ink = qGray(page.pixel(x, y)) < 110;
+            const bool text = !lines[line].trimmed().isEmpty();
+            filled += text;
+            EXPECT_EQ(ink, text) << "line " << line + 1 << ": " << lines[line].toStdString();
+        }
+        EXPECT_GT(filled, 5);
+    }
 }

@@ -35,7 +35,16 @@ TEST(ColumnSort, SplitsAtTheFirstWhereAndOrderBy)
         {"quoted field", "select 1 from t\n", "Nome \"X\"", "select 1 from t\n order by \"Nome \"\"X\"\"\"" + kAsc},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(statementSortedBy(c.statement, c.field), c.expected) << c.name;
+        EXPECT_EQ(statementSortedBy(c.statement, c.field), std::optional(c.expected)) << c.name;
+}
+
+// Ordered inside a derived table and filtered outside: the split would keep
+// the head up to "where" and drop the filter, so there is no rewrite.
+TEST(ColumnSort, NoRewriteWhereTheSplitWouldDropTheFilter)
+{
+    for (const QString statement : {"select * from (select a from t order by a) x where x.a > 1\n",
+                                    "select * from (select a from t ORDER BY a) WHERE a > 1 order by a\n"})
+        EXPECT_EQ(statementSortedBy(statement, "A"), std::nullopt) << statement.toStdString();
 }
 
 TEST(ColumnSort, SameTitleAlternatesAndAnotherStartsAscending)
@@ -43,7 +52,7 @@ TEST(ColumnSort, SameTitleAlternatesAndAnotherStartsAscending)
     QString s = "select a, b from t where a > 0\n";
     QStringList directions;
     for (const char* field : {"A", "A", "A", "B"}) {
-        s = statementSortedBy(s, field) + u'\n';
+        s = statementSortedBy(s, field).value() + u'\n';
         directions << (s.contains(kDesc) ? "DESC" : "ASC");
         EXPECT_EQ(s.count("order by"), 1) << s.toStdString();
         // The split leaves a blank more at each click; the filter stays.

@@ -260,13 +260,23 @@ TEST_F(PesquisaGlobal5ReportTest, SingleModeReturnsTheCurrentRow)
     whenShown(*dlg, [&] { clickCell(4, 1, true); });
     EXPECT_EQ(dlg->Open(), QStringList({"5"}));
 
-    // OK on an empty result: the Null of no row, as one empty entry.
+    // OK with no row to take, after an empty result or a search that
+    // failed: an empty list, never an empty key.
     params("select codigo, nome " + kCustomers, false);
     whenShown(*dlg, [&] {
         search("NOME", "=", "ninguém");
         dlg->B_OK->click();
     });
-    EXPECT_EQ(dlg->Open(), QStringList({""}));
+    EXPECT_EQ(dlg->Open(), QStringList());
+    params("select codigo, nome " + kCustomers, false);
+    whenShown(*dlg, [&] {
+        search("NOME", "", "gama");  // no comparison: the database refuses the filter
+        EXPECT_FALSE(dlg->Query.active());
+        EXPECT_EQ(errors.size(), 1);
+        dlg->B_OK->click();
+    });
+    EXPECT_EQ(dlg->Open(), QStringList());
+    errors.clear();  // the failed search's error went to the error display
 }
 
 TEST_F(PesquisaGlobal5ReportTest, AResultOfOneRowConfirmsItself)

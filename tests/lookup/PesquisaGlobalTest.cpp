@@ -133,24 +133,35 @@ TEST_F(PesquisaGlobalTest, WithoutSearchPanelTitlesStillSortAscendingThenAlterna
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(PesquisaGlobalTest, FailedSortShowsErrorNoFiltroAndRestoresTheStatement)
+TEST_F(PesquisaGlobalTest, FailedSortShowsErrorNoFiltroAndKeepsTheStatement)
 {
-    // "where" inside a name splits the statement there: the reopen fails.
-    const QString sql = "select razao_social nowhere_nome, sequencial_transportadora codigo"
-                        " from velor_ven.transportadora where upper(razao_social) like :WordSearch";
-    prepare(sql, true, 2);
-    whenShown(*dlg, [&] {
-        dlg->Word_Search->setText("gama");
-        dlg->B_Pesquisa->click();
-        clickTitle(1);
-        ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_EQ(dialogs[0].text, "Erro no filtro!");
-        EXPECT_EQ(dialogs[0].messageKind, gui::MessageKind::Error);
-        EXPECT_EQ(dlg->Query.sql().text(), sql + "\n");
-        EXPECT_EQ(rows(), 1);  // reopened with the parameter kept
-        dlg->B_OK->click();
-    });
-    EXPECT_EQ(dlg->Open().toInt(), 30);
+    const QString cases[] = {
+        // "where" inside a name splits the statement there: the reopen fails
+        // and the statement is put back.
+        "select razao_social nowhere_nome, sequencial_transportadora codigo"
+        " from velor_ven.transportadora where upper(razao_social) like :WordSearch",
+        // Ordered inside a derived table, filtered outside: the split would
+        // drop the filter, so the statement is not rewritten at all.
+        "select * from (select razao_social nome, sequencial_transportadora codigo from velor_ven.transportadora"
+        " order by 1) t where upper(t.nome) like :WordSearch",
+    };
+    for (const QString& sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        dialogs.clear();
+        prepare(sql, true, 2);
+        whenShown(*dlg, [&] {
+            dlg->Word_Search->setText("gama");
+            dlg->B_Pesquisa->click();
+            clickTitle(1);
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0].text, "Erro no filtro!");
+            EXPECT_EQ(dialogs[0].messageKind, gui::MessageKind::Error);
+            EXPECT_EQ(dlg->Query.sql().text(), sql + "\n");
+            EXPECT_EQ(rows(), 1);  // the filtered rows, with the parameter kept
+            dlg->B_OK->click();
+        });
+        EXPECT_EQ(dlg->Open().toInt(), 30);
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

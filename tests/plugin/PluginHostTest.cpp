@@ -2,6 +2,8 @@
 #include "../support/QtPrinters.h"
 
 #include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Query.h"
 #include "db/DatabaseError.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
@@ -12,6 +14,7 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +107,56 @@ TEST_F(LoadedPlugin, HostSessionFromDBSyncToLibExit)
     // The host's connection stays open and usable.
     EXPECT_TRUE(db::Session::defaultSession().owns(m_handle));
     EXPECT_EQ(count("1 = 1"), 1);
+    EXPECT_EQ(dlclose(m_lib), 0);
+}
+
+// A host that registers its own "Data_Base" component, on another connection,
+// before it loads the library (as velor-host does).
+class PluginBesideAHostComponent : public LoadedPlugin {
+protected:
+    void SetUp() override
+    {
+        auto other = embedded::openMemoryDatabase();
+        m_otherConn = other.get();
+        m_otherHandle = db::Session::defaultSession().adoptConnection(std::move(other));
+        m_hostDatabase = std::make_unique<db::Database>();
+        m_hostDatabase->setDatabaseName("Data_Base");
+        m_hostDatabase->setHandle(m_otherHandle);
+        LoadedPlugin::SetUp();
+    }
+    void TearDown() override
+    {
+        m_hostDatabase.reset();
+        db::Session::defaultSession().closeConnection(m_otherHandle);
+        LoadedPlugin::TearDown();
+    }
+
+    std::unique_ptr<db::Database> m_hostDatabase;
+    db::Connection* m_otherConn = nullptr;
+    db::ConnectionHandle m_otherHandle = nullptr;
+};
+
+TEST_F(PluginBesideAHostComponent, TheLibraryRunsOnItsOwnComponent)
+{
+    for (db::Connection* conn : {m_conn, m_otherConn})
+        conn->execute("insert into velor.velor_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+    db::Query hostQuery;  // the host's, open on its own component
+    hostQuery.sql().setText("select count(*) from velor.velor_session");
+    hostQuery.open();
+
+    m_dbSync(nullptr, m_handle, nullptr);
+    // The hand-off rows are read and consumed on the connection handed over,
+    // not on the one behind the host's component.
+    EXPECT_EQ(count("name like '*BDE*%'"), 0);
+    auto st = m_otherConn->prepare("select count(*) from velor.velor_session", {});
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->value(0).toLongLong(), 1);
+    // Taking over the handle closes the library's data sets, never the host's.
+    EXPECT_TRUE(hostQuery.active());
+    hostQuery.close();
+
+    m_exit();
+    EXPECT_TRUE(m_hostDatabase->connected());
     EXPECT_EQ(dlclose(m_lib), 0);
 }
 

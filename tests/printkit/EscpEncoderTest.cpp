@@ -61,9 +61,38 @@ TEST(Escp, CopiesRepeatThePages)
     EXPECT_EQ(two, header + one.mid(10) + one.mid(10));
 }
 
-TEST(Escp, Latin1KeepsAccents)
+// Keeping accents selects the PC850 table before any text, and sends the
+// letters in it.
+TEST(Escp, CodePage850KeepsAccentsInTheTableItSelects)
 {
-    EXPECT_TRUE(encodeEscp(smallJob(), Accents::Latin1).contains(QByteArray("\xE7\xE3o")));
+    const QByteArray job = encodeEscp(smallJob(), Accents::CodePage850);
+    const QByteArray select = bytes({0x1B, '@', 0x1B, '(', 't', 3, 0, 1, 3, 0, 0x1B, 't', 1, 0x1B, '6'});
+    EXPECT_EQ(job.left(select.size()).toHex(' '), select.toHex(' '));
+    EXPECT_TRUE(job.contains(bytes({0x87, 0xC6, 'o'}))) << job.toHex(' ').toStdString();
+    EXPECT_FALSE(encodeEscp(smallJob()).contains(bytes({0x1B, 't'})));
+}
+
+// What the printer prints for a text: the preview shows this.
+TEST(Escp, PrintedTextIsWhatTheBytesShow)
+{
+    const struct {
+        const char* in;
+        Accents accents;
+        const char* out;
+    } cases[] = {
+        {"Emissão Nº 1ª", Accents::Transliterate, "Emissao No 1a"},
+        {"Emissão Nº 1ª", Accents::CodePage850, "Emissão Nº 1ª"},
+        {"AÇÚCAR É Õ ü", Accents::CodePage850, "AÇÚCAR É Õ ü"},
+        {"R$ 10 – 20 €", Accents::CodePage850, "R$ 10 - 20 EUR"},  // outside the table: transliterated
+        {"a\tb\x1b@", Accents::CodePage850, "a b @"},              // never printer commands
+        {"中", Accents::CodePage850, "?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printedText(QString::fromUtf8(c.in), c.accents), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(printedText(QString::fromUtf8(c.in), c.accents).size(),
+                  printerBytes(QString::fromUtf8(c.in), c.accents).size())
+            << c.in;
+    }
 }
 
 TEST(Escp, HorizontalPositionsInSixtiethsOfAnInch)

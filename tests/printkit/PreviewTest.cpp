@@ -4,10 +4,13 @@
 #include "printkit/PreviewDialog.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace printkit;
 
@@ -97,6 +100,72 @@ TEST(Preview, TextsStandAtTheirLineAndColumn)
         EXPECT_FALSE(hasInk(image, QRect(x - 2 * width, y, width, lineHeight))) << zoom;
         EXPECT_FALSE(hasInk(image, QRect(x, y + 2 * lineHeight, width, lineHeight))) << zoom;
         EXPECT_FALSE(hasInk(image, QRect(x + width + lineHeight, y, width, lineHeight))) << zoom;
+    }
+}
+
+// A page of one text at line 2, column 5 of a condensed form, painted as
+// the preview paints it.
+QImage paintedText(const QString& text, Pitch pitch, std::optional<Accents> printer = Accents::Transliterate)
+{
+    Document doc;
+    doc.format.defaultPitch = Pitch::Cpi17;
+    doc.format.lines = 4;
+    doc.format.columns = 40;
+    doc.pages.resize(1);
+    doc.pages[0].place(test::placed(2, 5, text, pitch, {}));
+    const FormGeometry g = formGeometry(doc.format);
+    QImage image(int(g.width * 96), int(g.height * 96), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, doc.pages[0], doc.format, 96, PaperDrawing::TextOnly, printer);
+    return image;
+}
+
+// Bounding box of the dark pixels.
+QRect inkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The preview shows what the printer prints: transliterated letters unless
+// the job keeps accents in the printer's table.
+TEST(Preview, ShowsTheTextThePrinterPrints)
+{
+    const QString accented = QString::fromUtf8("AÇÃO Nº");
+    EXPECT_EQ(paintedText(accented, Pitch::Cpi17), paintedText("ACAO No", Pitch::Cpi17));
+    EXPECT_NE(paintedText(accented, Pitch::Cpi17, Accents::CodePage850), paintedText("ACAO No", Pitch::Cpi17));
+    EXPECT_EQ(paintedText(accented, Pitch::Cpi17, Accents::CodePage850),
+              paintedText(accented, Pitch::Cpi17, std::nullopt));
+}
+
+// Condensed print is narrower, not smaller: glyphs of every pitch are as
+// high, and each text starts where the printer places its column.
+TEST(Preview, EveryPitchPrintsAsHighInItsCells)
+{
+    const FormGeometry g = formGeometry([] {
+        PageFormat f;
+        f.defaultPitch = Pitch::Cpi17;
+        f.lines = 4;
+        f.columns = 40;
+        return f;
+    }());
+    const double start = (g.textLeft + horizontalPosition60(5, Pitch::Cpi17) / 60.0) * 96;
+    const QRect pica = inkBox(paintedText("HHHH", Pitch::Cpi10));
+    for (Pitch pitch : {Pitch::Cpi12, Pitch::Cpi17, Pitch::Cpi20}) {
+        const QRect box = inkBox(paintedText("HHHH", pitch));
+        ASSERT_TRUE(box.isValid());
+        EXPECT_NEAR(box.top(), pica.top(), 1) << int(pitch);
+        EXPECT_NEAR(box.bottom(), pica.bottom(), 1) << int(pitch);
+        EXPECT_LT(box.width(), pica.width()) << int(pitch);
+        const double cells = 4 * cellWidthInches(pitch) * 96;
+        EXPECT_GE(box.left(), int(start) - 1) << int(pitch);
+        EXPECT_LE(box.right(), int(start + cells) + 1) << int(pitch);
+        EXPECT_GT(box.width(), cells * 0.6) << int(pitch);
     }
 }
 

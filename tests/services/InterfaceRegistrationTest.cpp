@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -280,6 +281,70 @@ TEST_F(ServiceInterfaces, DeclaredSignaturesKeepNamesTypesAndPassingModes)
         entry("ICargas").operation("BuscarCargasPorTransportador");
     ASSERT_TRUE(semParametros && semParametros->signatureKnown);
     EXPECT_TRUE(semParametros->parameters.isEmpty());
+}
+
+// What every operation of an interface is known to share: the parameters it
+// begins with, and the wrapper its result is an instance of. A declared
+// signature agrees with both.
+TEST_F(ServiceInterfaces, OperationsShareTheirInterfacesShapes)
+{
+    struct ShapeCase {
+        const char* interfaceName;
+        QStringList leading;  // "name type"
+        const char* wrapper;
+    };
+    const QStringList credentials{"Login string", "Senha string"};
+    const ShapeCase cases[] = {
+        {"SiviraFullWebServiceSoap", credentials, ""},
+        {"SiviraFullWebServiceHttpGet", credentials, ""},
+        {"SiviraFullWebServiceHttpPost", credentials, ""},
+        {"ATMWebSvrPortType", {"usuario string", "senha string", "codatm string"}, ""},
+        {"ISMP", {"token int"}, ""},
+        {"ICargas", {}, "RetornoOf"},
+        {"INFe", {}, "RetornoOf"},
+        {"ICTe", {}, "RetornoOf"},
+        {"IMDFe", {}, "RetornoOf"},
+        {"InvoiceCareServicesSoap", {}, ""},
+        {"VisiLog_Rotas_PRO_WSSoap", {}, ""},
+        {"LeitorCarnesWS", {}, ""},
+        {"WSTransacional", {}, ""},
+        {"ISDMCep", {}, ""},
+        {"ISDM", {}, ""},
+    };
+    int platformOperations = 0;
+    for (const ShapeCase& c : cases) {
+        for (const soap::Operation& op : entry(c.interfaceName).operations) {
+            SCOPED_TRACE(std::string(c.interfaceName) + "." + op.name.toStdString());
+            QStringList leading;
+            for (qsizetype i = 0; i < std::min(op.parameters.size(), c.leading.size()); ++i)
+                leading << op.parameters.at(i).name + u' ' + op.parameters.at(i).type;
+            EXPECT_EQ(leading, c.leading);
+            if (!op.signatureKnown) {
+                EXPECT_EQ(op.parameters.size(), c.leading.size());
+            }
+            EXPECT_EQ(op.resultWrapper, QLatin1String(c.wrapper));
+            EXPECT_TRUE(op.resultType.startsWith(QLatin1String(c.wrapper)));
+            platformOperations += op.resultWrapper == QLatin1String("RetornoOf");
+        }
+    }
+    EXPECT_EQ(platformOperations, 188);
+}
+
+// GerarEncaixeRetira takes the EncaixeRetira contract, which the unit
+// registers as Carregamento2 beside its load class Carregamento.
+TEST_F(ServiceInterfaces, GerarEncaixeRetiraTakesTheEncaixeRetiraContract)
+{
+    const soap::Operation* op = entry("ICargas").operation("GerarEncaixeRetira");
+    ASSERT_TRUE(op && op->signatureKnown);
+    ASSERT_EQ(op->parameters.size(), 1);
+    EXPECT_EQ(op->parameters.at(0).name, "carregamentoIntegracao");
+    EXPECT_EQ(op->parameters.at(0).type, "Carregamento2");
+    const soap::TypeEntry* contract = soap::typeRegistry().find(
+        "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira",
+        "Carregamento");
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->registeredName, "Carregamento2");
+    EXPECT_EQ(contract->unit, "WSCargas");
 }
 
 } // namespace

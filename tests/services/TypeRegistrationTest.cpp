@@ -198,15 +198,16 @@ TEST_F(ServiceTypes, StringOnlyServicesRegisterNoTypes)
     EXPECT_EQ(units.size(), 10);
 }
 
-// Every contract that a declared signature names, and every namespace that
-// parameter information points to, is a registered type or namespace.
+// Every contract that a declared signature names is a type registered under
+// that name (a unit's second type of one XML name goes by a suffixed name),
+// and every namespace that parameter information points to is registered.
 TEST_F(ServiceTypes, InterfacesReferOnlyToRegisteredContracts)
 {
     const QSet<QString> simple{"string", "int", "variant"};
-    QSet<QString> xmlNames;
+    QSet<QString> typeNames;  // the names the types go by in their units
     QSet<QString> namespaces;
     for (const soap::TypeEntry &t : registry().types()) {
-        xmlNames.insert(t.xmlName());
+        typeNames.insert(t.registeredName);
         namespaces.insert(t.nameSpace);
     }
     for (const soap::InterfaceEntry &e : soap::interfaceRegistry().interfaces()) {
@@ -216,8 +217,7 @@ TEST_F(ServiceTypes, InterfacesReferOnlyToRegisteredContracts)
                 types.append(p.type);
             for (const QString &type : types) {
                 if (!type.isEmpty() && !simple.contains(type)) {
-                    EXPECT_TRUE(xmlNames.contains(type))
-                        << e.name.toStdString() << "." << type.toStdString();
+                    EXPECT_TRUE(typeNames.contains(type)) << e.name.toStdString() << "." << type.toStdString();
                 }
             }
         }
