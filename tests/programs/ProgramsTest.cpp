@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -87,6 +88,49 @@ TEST_F(Programs, ConsultaWritesTheGridsColumnsOrSaysWhatIsWrong)
     r = run(VELOR_CLI, {"consulta", "--db", db(), "--empresa", "0", "--de", today, "--ate", from, "--csv", csv});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("anterior")) << r.err.toStdString();
+}
+
+TEST_F(Programs, PainelWritesEachFormatOrSaysWhatIsWrong)
+{
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString from = QDate::currentDate().addDays(-40).toString("dd/MM/yyyy");
+    const QStringList base{"painel", "--db", db(), "--empresa", "1", "--de", from, "--ate", today};
+    for (const char* format : {"xlsx", "pdf", "csv"}) {
+        SCOPED_TRACE(format);
+        const QString file = s_dir->filePath(QStringLiteral("painel.") + QLatin1String(format));
+        const ProgramRun r = run(VELOR_CLI, base + QStringList{QStringLiteral("--") + QLatin1String(format), file,
+                                                               "--tolerancia-valor", "12,50"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(" alerta(s) gravado(s) em ")) << r.out.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0);
+    }
+    QFile csv(s_dir->filePath("painel.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains("tolerância de R$ 12,50"));
+
+    const struct {
+        QStringList args;
+        const char* problem;
+    } wrong[] = {
+        {base, "informe um arquivo de saída"},
+        {base + QStringList{"--csv", "a.csv", "--pdf", "a.pdf"}, "informe um arquivo de saída"},
+        {base + QStringList{"--csv", "a.csv", "--tolerancia-percentual", "-1"}, "--tolerancia-percentual"},
+        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "--cor"},
+        {QStringList{"painel", "--db", db(), "--empresa", "1", "--de", today, "--ate", from, "--csv", "a.csv"},
+         "anterior"},
+    };
+    for (const auto& w : wrong) {
+        const ProgramRun r = run(VELOR_CLI, w.args);
+        EXPECT_EQ(r.code, 2) << w.problem;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(w.problem))) << r.err.toStdString();
+    }
+    // A company the user may not see: refused, nothing written.
+    const QString refused = s_dir->filePath("recusado.csv");
+    const ProgramRun r = run(VELOR_CLI, {"painel", "--db", db(), "--empresa", "77", "--de", from, "--ate", today,
+                                         "--csv", refused});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Sem permissão para consultar a empresa 77.")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
 }
 
 TEST_F(Programs, ImprimirWritesOnePageOfFortyEightLinesPerDocument)
