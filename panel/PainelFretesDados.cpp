@@ -1,6 +1,5 @@
 #include "PainelFretesDados.h"
 
-#include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "db/Query.h"
 #include "grid/DisplayFormat.h"
@@ -264,27 +263,22 @@ QStringList cabecalhoFiltro(const cargas::FiltroRomaneio& f, const QString& empr
 
 Tolerancias lerTolerancias()
 {
+    // Every column of the row: a table made before these settings existed
+    // lacks them, and then the defaults hold.
     Tolerancias t;
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({QStringLiteral("select tolerancia_frete_valor, tolerancia_frete_percentual, ocupacao_minima_carga"),
-                      QStringLiteral("  from velor.config_velor")});
-    try {
-        q.open();
-    } catch (const db::DatabaseError& e) {
-        // A configuration table older than these settings: the defaults hold.
-        if (e.message().contains(QLatin1String("ORA-00904")))
-            return t;
-        throw;
-    }
+    q.sql().setLines({QStringLiteral("select * from velor.config_velor")});
+    q.open();
     if (q.isEmpty())
         return t;
-    auto valor = [&](int i, double& destino) {
-        if (!q.field(i).isNull() && q.field(i).asFloat() >= 0)
-            destino = q.field(i).asFloat();
+    auto valor = [&](const char* coluna, double& destino) {
+        const db::Field* f = q.findField(QLatin1String(coluna));
+        if (f && !f->isNull() && f->asFloat() >= 0)
+            destino = f->asFloat();
     };
-    valor(0, t.valor);
-    valor(1, t.percentual);
-    valor(2, t.ocupacaoMinima);
+    valor("TOLERANCIA_FRETE_VALOR", t.valor);
+    valor("TOLERANCIA_FRETE_PERCENTUAL", t.percentual);
+    valor("OCUPACAO_MINIMA_CARGA", t.ocupacaoMinima);
     return t;
 }
 

@@ -10,6 +10,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace painel {
 namespace {
@@ -36,9 +38,22 @@ void eixos(QChart* chart, QAbstractSeries* series, const QStringList& categorias
 {
     auto* cat = new QBarCategoryAxis;
     cat->append(categorias);
+    QFont pequena = cat->labelsFont();
+    pequena.setPointSizeF(7);
+    cat->setLabelsFont(pequena);
     auto* val = new QValueAxis;
-    val->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
     val->setLabelFormat(formato);
+    if (formato == QLatin1String("%d")) {
+        // Counts: one tick per whole number while they are few.
+        const int topo = std::max(1, int(std::ceil(maximo)));
+        val->setRange(0, topo);
+        val->setTickCount(topo <= 10 ? topo + 1 : 6);
+        if (topo > 10)
+            val->applyNiceNumbers();
+    } else {
+        val->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+        val->applyNiceNumbers();
+    }
     const bool horizontal = lado == Qt::AlignLeft;
     chart->addAxis(cat, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(val, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -97,7 +112,7 @@ QChart* criarGrafico(Grafico grafico, const Painel& p, int language, const Cliqu
         // Bottom to top in the list's order.
         for (auto it = p.transportadoras.rbegin(); it != p.transportadoras.rend(); ++it) {
             *set << it->freteTon;
-            categorias << it->rotulo.left(24);
+            categorias << it->rotulo.left(16);
             dicas.push_back(dicaTransportadora(*it));
             chaves.push_back(it->chave);
             maximo = std::max(maximo, it->freteTon);
@@ -135,9 +150,12 @@ QChart* criarGrafico(Grafico grafico, const Painel& p, int language, const Cliqu
     }
     case Grafico::Ocupacao: {
         auto* set = new QBarSet(QStringLiteral("Cargas"));
-        for (const FaixaOcupacao& f : p.ocupacao) {
+        // Short names under the bars; the band's full name in its tip.
+        static const char* const curtos[] = {"0-20%", "20-40%", "40-60%", "60-80%", "80-100%", ">100%", "s/ cap."};
+        for (size_t i = 0; i < p.ocupacao.size(); ++i) {
+            const FaixaOcupacao& f = p.ocupacao[i];
             *set << f.cargas;
-            categorias << f.rotulo;
+            categorias << (i < std::size(curtos) ? QString::fromUtf8(curtos[i]) : f.rotulo);
             dicas.push_back(dicaFaixa(f));
             chaves.push_back(f.rotulo);
             maximo = std::max(maximo, double(f.cargas));
@@ -146,7 +164,7 @@ QChart* criarGrafico(Grafico grafico, const Painel& p, int language, const Cliqu
         series->append(set);
         chart->addSeries(series);
         ligar(set, grafico, std::move(dicas), std::move(chaves), clique);
-        eixos(chart, series, categorias, maximo, Qt::AlignBottom, QStringLiteral("%.0f"));
+        eixos(chart, series, categorias, maximo, Qt::AlignBottom, QStringLiteral("%d"));
         chart->legend()->hide();
         break;
     }

@@ -13,6 +13,7 @@
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
 
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 QPointer<TF_PainelFretes> F_PainelFretes;
 
@@ -415,11 +418,7 @@ void TF_PainelFretes::mostrarAlertas()
         bool entra = !m_filtrado;
         if (m_filtrado) {
             switch (m_filtroGrafico) {
-            case Grafico::FreteTon:
-                entra = QString::number(qlonglong(c.transportadora)) == m_filtroChave;
-                if (entra)
-                    rotulo = c.razaoTransportadora;
-                break;
+            case Grafico::FreteTon: entra = QString::number(qlonglong(c.transportadora)) == m_filtroChave; break;
             case Grafico::Meses: entra = c.mesAno == m_filtroChave; break;
             case Grafico::Ocupacao:
                 entra = m_painel.ocupacao[size_t(painel::faixaOcupacao(c))].rotulo == m_filtroChave;
@@ -431,12 +430,15 @@ void TF_PainelFretes::mostrarAlertas()
     }
     if (!m_filtrado)
         rotulo = traduz(m_language, "Alertas: %1", "Alertas: %1", "Alerts: %1").arg(m_alertasVisiveis.size());
-    else if (m_filtroGrafico == Grafico::FreteTon)
+    else if (m_filtroGrafico == Grafico::FreteTon) {
+        for (const painel::Resumo& t : m_painel.transportadoras)
+            if (t.chave == m_filtroChave)
+                rotulo = t.rotulo;
         rotulo = traduz(m_language, "Alertas da transportadora %1 - %2: %3", "Alertas del transportista %1 - %2: %3",
                         "Alerts of carrier %1 - %2: %3")
                      .arg(m_filtroChave, rotulo)
                      .arg(m_alertasVisiveis.size());
-    else if (m_filtroGrafico == Grafico::Meses)
+    } else if (m_filtroGrafico == Grafico::Meses)
         rotulo = traduz(m_language, "Alertas do mês %1: %2", "Alertas del mes %1: %2", "Alerts of month %1: %2")
                      .arg(m_filtroChave.isEmpty() ? traduz(m_language, "sem data", "sin fecha", "without date")
                                                   : m_filtroChave)

@@ -56,7 +56,8 @@ public:
     db::Query Q_Empresa;
     TDataSource DS_Empresa{&Q_Empresa};
 
-    // Fills the filters; a search follows on show unless `pesquisar` is false.
+    // Fills the filters before the screen is shown; showing searches with them
+    // (without a call, it opens on the current company and the server's month).
     void setFiltro(const cargas::FiltroRomaneio& filtro);
 
     // What a click on a chart's bar does.

@@ -70,10 +70,13 @@ TEST_F(PainelLeitura, TolerancesComeFromTheConfigurationWithDefaults)
     EXPECT_EQ(t.percentual, 2);       // empty
     EXPECT_EQ(t.ocupacaoMinima, 60);  // negative
 
-    // A database made before these settings existed.
+    run("update velor.config_velor set ocupacao_minima_carga = 70");
+    EXPECT_EQ(lerTolerancias().ocupacaoMinima, 70);
+
+    // A database made before a setting existed: that one takes its default.
     run("alter table velor.config_velor drop column ocupacao_minima_carga");
     t = lerTolerancias();
-    EXPECT_EQ(t.valor, 10);
+    EXPECT_EQ(t.valor, 25.5);
     EXPECT_EQ(t.ocupacaoMinima, 60);
 }
 

@@ -13,6 +13,7 @@
 #include "U_ConsultaCargasExpedidas.h"
 #include "db/DayCount.h"
 #include "frame/U_Library.h"
+#include "grid/CxGrid.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace {
@@ -39,14 +41,33 @@ protected:
         auto c = std::make_unique<TF_ConsultaCargasExpedidas>();
         LigarPainelNaConsulta(*c);
         c->show();
-        QTest::qWait(10);
+        c->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c.get()));
         c->cmbEmpresa->setKeyValue(0);
         c->EdtDataInicial->setDate(db::toDayCount(QDate(2025, 9, 1)));
         c->B_LocalizaClick();
         return c;
     }
 
-    static TF_PainelFretes* painelAberto() { return qobject_cast<TF_PainelFretes*>(QApplication::activeModalWidget()); }
+    // Runs `act` on the panel once it runs modally (building it may run
+    // events of its own first); a panel that `act` leaves open is closed.
+    static void quandoAberto(std::function<void(TF_PainelFretes&)> act, int tentativas = 500)
+    {
+        QTimer::singleShot(tentativas > 0 ? 10 : 0, [act, tentativas] {
+            auto* p = qobject_cast<TF_PainelFretes*>(QApplication::activeModalWidget());
+            if (!p && tentativas > 0) {
+                quandoAberto(act, tentativas - 1);
+                return;
+            }
+            if (!p) {
+                ADD_FAILURE() << "the panel did not open";
+                return;
+            }
+            act(*p);
+            if (p->isVisible())
+                p->reject();
+        });
+    }
 
     static QBarSet* barras(QChartView* vista, int serie = 0)
     {
@@ -68,9 +89,8 @@ TEST_F(PainelTela, ContextMenuOfTheGridOpensThePanelForTheFiltersOnScreen)
             itens << a->text() + u'|' + a->shortcut().toString();
         QAction* acao = menu->actions().value(0);
         menu->hide();
-        soon([&] {
-            TF_PainelFretes* p = painelAberto();
-            ASSERT_TRUE(p);
+        quandoAberto([&](TF_PainelFretes& painel) {
+            TF_PainelFretes* p = &painel;
             visto = true;
             EXPECT_EQ(p->EdtDataInicial->Date(), db::toDayCount(QDate(2025, 9, 1)));
             EXPECT_EQ(p->EdtDataFinal->Date(), kHoje);
@@ -80,8 +100,11 @@ TEST_F(PainelTela, ContextMenuOfTheGridOpensThePanelForTheFiltersOnScreen)
         });
         acao->trigger();
     });
-    QWidget* alvo = c->Grid_Romaneio;
-    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(20, 40), alvo->mapToGlobal(QPoint(20, 40)));
+    // A right click on a row reaches the control under the mouse first.
+    QWidget* grade = c->Grid_Romaneio;
+    const QPoint ponto(grade->width() / 2, grade->height() / 2);
+    QWidget* alvo = grade->childAt(ponto) ? grade->childAt(ponto) : grade;
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, alvo->mapFrom(grade, ponto), grade->mapToGlobal(ponto));
     QApplication::sendEvent(alvo, &evento);
     EXPECT_EQ(itens, QStringList({"Painel de fretes...|F9"}));
     EXPECT_TRUE(visto);
@@ -93,9 +116,8 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
     auto c = consulta();
     const int linhasConsulta = c->Qr_Romaneio.recordCount();
     bool visto = false;
-    soon([&] {
-        TF_PainelFretes* p = painelAberto();
-        ASSERT_TRUE(p);
+    quandoAberto([&](TF_PainelFretes& painel) {
+        TF_PainelFretes* p = &painel;
         visto = true;
         p->resize(1400, 950);
         QTest::qWait(50);
@@ -115,7 +137,9 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
         QBarSet* freteTon = barras(p->Chart_FreteTon);
         ASSERT_TRUE(freteTon);
         EXPECT_EQ(freteTon->count(), int(dados.transportadoras.size()));
-        EXPECT_EQ(barras(p->Chart_Meses, 1)->count(), 4);  // September to December
+        ASSERT_GE(dados.meses.size(), 4u);  // September to December (and loads without delivery date)
+        EXPECT_EQ(dados.meses[3].rotulo, "12/2025");
+        EXPECT_EQ(barras(p->Chart_Meses, 1)->count(), int(dados.meses.size()));
         double bandas = 0;
         for (int i = 0; i < barras(p->Chart_Ocupacao)->count(); ++i)
             bandas += barras(p->Chart_Ocupacao)->at(i);

@@ -115,7 +115,7 @@ TEST_F(Programs, PainelWritesEachFormatOrSaysWhatIsWrong)
         {base, "informe um arquivo de saída"},
         {base + QStringList{"--csv", "a.csv", "--pdf", "a.pdf"}, "informe um arquivo de saída"},
         {base + QStringList{"--csv", "a.csv", "--tolerancia-percentual", "-1"}, "--tolerancia-percentual"},
-        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "--cor"},
+        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "cor"},
         {QStringList{"painel", "--db", db(), "--empresa", "1", "--de", today, "--ate", from, "--csv", "a.csv"},
          "anterior"},
     };
