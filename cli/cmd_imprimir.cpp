@@ -1,4 +1,5 @@
 #include "CommandDatabase.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "HeadlessFreightScreen.h"
@@ -94,30 +95,45 @@ bool writeText(const QString& path, const QString& text, QString* error)
 // one that holds the numbers; --empresa chooses when several do.
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const QString folder = optionValue(args, "--db");
-    const QString layout = optionValue(args, "--layout").toLower();
-    const QString company = optionValue(args, "--empresa");
-    const QString user = hasOption(args, "--usuario") ? optionValue(args, "--usuario")
-                                                      : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    CommandLine cl(QStringLiteral("velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
+                                  "[--empresa E] [--usuario U] (--texto ARQ | --escp ARQ | --pdf ARQ)"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("layout"), QStringLiteral("varzelo|tombelha"), QStringLiteral("layout do formulário"));
+    cl.addOption(QStringLiteral("ctrc"), QStringLiteral("N[,N...]"),
+                 QStringLiteral("números dos conhecimentos, na ordem de impressão"));
+    cl.addOption(QStringLiteral("empresa"), QStringLiteral("E"),
+                 QStringLiteral("empresa dos conhecimentos, quando os números existem em mais de uma"));
+    cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
+                 QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
+    cl.addOption(QStringLiteral("texto"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas como texto"));
+    cl.addOption(QStringLiteral("escp"), QStringLiteral("ARQ"), QStringLiteral("grava o fluxo ESC/P da impressora"));
+    cl.addOption(QStringLiteral("pdf"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas em PDF"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    const QString folder = cl.value(QStringLiteral("db"));
+    const QString layout = cl.value(QStringLiteral("layout")).toLower();
+    const QString company = cl.value(QStringLiteral("empresa"));
+    const QString user = cl.isSet(QStringLiteral("usuario")) ? cl.value(QStringLiteral("usuario"))
+                                                             : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
     QList<long long> numbers;
     std::vector<Output> outputs;
-    for (const auto& [option, kind] : {std::pair{"--texto", Output::Texto}, std::pair{"--escp", Output::Escp},
-                                       std::pair{"--pdf", Output::Pdf}})
-        if (hasOption(args, option))
-            outputs.push_back({kind, optionValue(args, option)});
-    if (folder.isEmpty() || (layout != QLatin1String("varzelo") && layout != QLatin1String("tombelha"))
-        || !parseNumbers(optionValue(args, "--ctrc"), &numbers) || outputs.size() != 1 || outputs[0].path.isEmpty()) {
-        err << "uso: velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
-               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO) [--empresa E]\n";
-        return 2;
-    }
+    for (const auto& [option, kind] : {std::pair{"texto", Output::Texto}, std::pair{"escp", Output::Escp},
+                                       std::pair{"pdf", Output::Pdf}})
+        if (cl.isSet(QLatin1String(option)))
+            outputs.push_back({kind, cl.value(QLatin1String(option))});
+    if (folder.isEmpty())
+        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
+    if (layout != QLatin1String("varzelo") && layout != QLatin1String("tombelha"))
+        return cl.usageError(QStringLiteral("informe o layout: --layout varzelo ou --layout tombelha"), err);
+    if (!parseNumbers(cl.value(QStringLiteral("ctrc")), &numbers))
+        return cl.usageError(QStringLiteral("informe os números dos conhecimentos com --ctrc N[,N...]"), err);
+    if (outputs.size() != 1 || outputs[0].path.isEmpty())
+        return cl.usageError(QStringLiteral("informe um arquivo de saída: --texto, --escp ou --pdf"), err);
     bool companyOk = true;
     if (!company.isEmpty())
         company.toLongLong(&companyOk);
-    if (!companyOk) {
-        err << "--empresa pede o código numérico da empresa\n";
-        return 2;
-    }
+    if (!companyOk)
+        return cl.usageError(QStringLiteral("--empresa pede o código numérico da empresa"), err);
     const Output output = outputs[0];
     if (output.kind == Output::Pdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         err << "a saída em PDF precisa da aplicação gráfica (QGuiApplication)\n";

@@ -1,4 +1,5 @@
 #include "CommandDatabase.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "PainelFretesDados.h"
@@ -9,7 +10,6 @@
 #include "db/DayCount.h"
 #include "spreadsheet/Sheet.h"
 
-#include <QCommandLineParser>
 #include <QDate>
 
 #include <cmath>
@@ -26,7 +26,7 @@
 namespace {
 
 const char* const kUso =
-    "uso: velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] "
+    "velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] "
     "[--tolerancia-valor R$] [--tolerancia-percentual P] (--xlsx ARQ | --pdf ARQ | --csv ARQ)";
 
 struct Opcoes {
@@ -67,43 +67,22 @@ std::optional<double> quantia(const QString& text)
     return v;
 }
 
-bool lerOpcoes(const QStringList& args, Opcoes* o, QString* problema)
+bool lerOpcoes(const CommandLine& cl, Opcoes* o, QString* problema)
 {
-    QCommandLineParser p;
-    const auto opcao = [](const char* nome) {
-        return QCommandLineOption(QString::fromLatin1(nome), QString(), QStringLiteral("valor"));
-    };
-    const QCommandLineOption db = opcao("db"), empresa = opcao("empresa"), de = opcao("de"), ate = opcao("ate"),
-                             transportadora = opcao("transportadora"), veiculo = opcao("veiculo"),
-                             usuario = opcao("usuario"), tolValor = opcao("tolerancia-valor"),
-                             tolPercentual = opcao("tolerancia-percentual"), xlsx = opcao("xlsx"), pdf = opcao("pdf"),
-                             csv = opcao("csv");
-    p.addOptions({db, empresa, de, ate, transportadora, veiculo, usuario, tolValor, tolPercentual, xlsx, pdf, csv});
-    if (!p.parse(QStringList{QStringLiteral("velor")} + args)) {
-        *problema = p.errorText();
-        return false;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        *problema = QStringLiteral("argumento inesperado: %1").arg(p.positionalArguments().first());
-        return false;
-    }
-    for (const QString& nome : p.optionNames())
-        if (p.optionNames().count(nome) > 1) {
-            *problema = QStringLiteral("a opção --%1 foi informada mais de uma vez").arg(nome);
-            return false;
-        }
-    o->pasta = p.value(db);
+    const auto v = [&](const char* nome) { return cl.value(QLatin1String(nome)); };
+    const auto tem = [&](const char* nome) { return cl.isSet(QLatin1String(nome)); };
+    o->pasta = v("db");
     if (o->pasta.isEmpty()) {
         *problema = QStringLiteral("informe a pasta do banco de dados (--db)");
         return false;
     }
-    o->usuario = p.isSet(usuario) ? p.value(usuario) : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
-    const std::optional<double> codEmpresa = p.isSet(empresa) ? codigo(p.value(empresa)) : std::nullopt;
+    o->usuario = tem("usuario") ? v("usuario") : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    const std::optional<double> codEmpresa = tem("empresa") ? codigo(v("empresa")) : std::nullopt;
     if (!codEmpresa) {
         *problema = QStringLiteral("informe o código da empresa (--empresa), 0 para todas");
         return false;
     }
-    const std::optional<double> inicio = dia(p.value(de)), fim = dia(p.value(ate));
+    const std::optional<double> inicio = dia(v("de")), fim = dia(v("ate"));
     if (!inicio || !fim) {
         *problema = QStringLiteral("informe as datas inicial e final (--de e --ate) no formato dd/mm/aaaa");
         return false;
@@ -112,27 +91,28 @@ bool lerOpcoes(const QStringList& args, Opcoes* o, QString* problema)
         *problema = QStringLiteral("a data final é anterior à data inicial");
         return false;
     }
-    const std::optional<double> codTransportadora = p.isSet(transportadora) ? codigo(p.value(transportadora)) : 0.0;
-    const std::optional<double> codVeiculo = p.isSet(veiculo) ? codigo(p.value(veiculo)) : 0.0;
+    const std::optional<double> codTransportadora = tem("transportadora") ? codigo(v("transportadora")) : 0.0;
+    const std::optional<double> codVeiculo = tem("veiculo") ? codigo(v("veiculo")) : 0.0;
     if (!codTransportadora || !codVeiculo) {
         *problema = QStringLiteral("os códigos de transportadora e veículo são números inteiros (0 para todos)");
         return false;
     }
-    for (auto [opt, destino] : {std::pair{&tolValor, &o->toleranciaValor}, std::pair{&tolPercentual, &o->toleranciaPercentual}})
-        if (p.isSet(*opt)) {
-            *destino = quantia(p.value(*opt));
+    for (auto [nome, destino] : {std::pair{"tolerancia-valor", &o->toleranciaValor},
+                                 std::pair{"tolerancia-percentual", &o->toleranciaPercentual}})
+        if (tem(nome)) {
+            *destino = quantia(v(nome));
             if (!*destino) {
                 *problema = QStringLiteral("a tolerância --%1 é um número não negativo (por exemplo 10,50)")
-                                .arg(opt->names().first());
+                                .arg(QLatin1String(nome));
                 return false;
             }
         }
     int saidas = 0;
-    for (const QCommandLineOption* s : {&xlsx, &pdf, &csv})
-        if (p.isSet(*s)) {
+    for (const char* formato : {"xlsx", "pdf", "csv"})
+        if (tem(formato)) {
             ++saidas;
-            o->formato = s->names().first();
-            o->arquivo = p.value(*s);
+            o->formato = QLatin1String(formato);
+            o->arquivo = v(formato);
         }
     if (saidas != 1 || o->arquivo.isEmpty()) {
         *problema = QStringLiteral("informe um arquivo de saída: --xlsx, --pdf ou --csv");
@@ -146,12 +126,28 @@ bool lerOpcoes(const QStringList& args, Opcoes* o, QString* problema)
 
 int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    CommandLine cl(QString::fromUtf8(kUso));
+    const auto opcao = [&](const char* nome, const char* valor, const char* descricao) {
+        cl.addOption(QLatin1String(nome), QString::fromUtf8(valor), QString::fromUtf8(descricao));
+    };
+    opcao("db", "PASTA", "pasta do banco de dados");
+    opcao("empresa", "N", "código da empresa, 0 para todas as permitidas");
+    opcao("de", "dd/mm/aaaa", "data inicial");
+    opcao("ate", "dd/mm/aaaa", "data final");
+    opcao("transportadora", "N", "código da transportadora, 0 para todas");
+    opcao("veiculo", "N", "código do veículo, 0 para todos");
+    opcao("usuario", "U", "usuário do banco (senão VELOR_DB_USER, senão VELOR)");
+    opcao("tolerancia-valor", "R$", "diferença aceita em reais (senão a da configuração, 10,00)");
+    opcao("tolerancia-percentual", "P", "diferença aceita em % do frete (senão a da configuração, 2)");
+    opcao("xlsx", "ARQ", "grava a planilha com as abas e os gráficos");
+    opcao("pdf", "ARQ", "grava o painel em PDF para impressão");
+    opcao("csv", "ARQ", "grava as tabelas como texto CSV");
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
     Opcoes o;
     QString problema;
-    if (!lerOpcoes(args, &o, &problema)) {
-        err << problema << "\n" << kUso << "\n";
-        return 2;
-    }
+    if (!lerOpcoes(cl, &o, &problema))
+        return cl.usageError(problema, err);
     try {
         CommandDatabase database(o.pasta, o.usuario);
         database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
