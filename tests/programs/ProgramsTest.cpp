@@ -115,7 +115,7 @@ TEST_F(Programs, PainelWritesEachFormatOrSaysWhatIsWrong)
         {base, "informe um arquivo de saída"},
         {base + QStringList{"--csv", "a.csv", "--pdf", "a.pdf"}, "informe um arquivo de saída"},
         {base + QStringList{"--csv", "a.csv", "--tolerancia-percentual", "-1"}, "--tolerancia-percentual"},
-        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "cor"},
+        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "--cor"},
         {QStringList{"painel", "--db", db(), "--empresa", "1", "--de", today, "--ate", from, "--csv", "a.csv"},
          "anterior"},
     };
@@ -173,6 +173,9 @@ TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
         {consulta + QStringList{"--empresa", "2"}, "mais de uma vez"},
         {imprimir + QStringList{"--empresas", "1"}, "--empresas"},
         {imprimir + QStringList{"--layout", "tombelha"}, "mais de uma vez"},
+        {{"painel", "--db", db(), "--empresa", "1", "--de", "01/01/2026", "--ate", "02/01/2026", "--csv", csv,
+          "--csv", csv},
+         "mais de uma vez"},
         {{"servicos", "--tipo"}, "--tipo"},
         {{"servicos", "--tipos", "--tipos"}, "mais de uma vez"},
     };
@@ -186,7 +189,7 @@ TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
     EXPECT_FALSE(QFileInfo::exists(txt));
     EXPECT_FALSE(QFileInfo::exists(csv));
 
-    for (const char* command : {"init", "sql", "consulta", "imprimir", "servicos"}) {
+    for (const char* command : {"init", "sql", "consulta", "imprimir", "painel", "servicos"}) {
         const ProgramRun r = run(VELOR_CLI, {command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: velor ") + command)) << r.out.toStdString();
