@@ -104,9 +104,11 @@ TEST_F(Programs, PainelWritesEachFormatOrSaysWhatIsWrong)
         EXPECT_TRUE(r.out.contains(" alerta(s) gravado(s) em ")) << r.out.toStdString();
         EXPECT_GT(QFileInfo(file).size(), 0);
     }
-    QFile csv(s_dir->filePath("painel.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains("tolerância de R$ 12,50"));
+    // The tolerance given replaces the configured one (the PDF states it).
+    QProcess text;
+    text.start("pdftotext", {s_dir->filePath("painel.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("diferença até R$ 12,50 ou 2,00% do frete"));
 
     const struct {
         QStringList args;
