@@ -15,4 +15,5 @@ int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);

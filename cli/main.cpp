@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -16,6 +17,7 @@ const CliCommand kCommands[] = {
     {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
     {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
     {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
+    {"painel", "velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] [--tolerancia-valor R$] [--tolerancia-percentual P] (--xlsx ARQ | --pdf ARQ | --csv ARQ)", cmdPainel},
     {"imprimir", "velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ)", cmdImprimir},
     {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };
@@ -33,12 +35,15 @@ void usage(QTextStream& stream)
 int main(int argc, char** argv)
 {
     // Printing to PDF draws text, which needs the GUI application (without
-    // windows: the offscreen platform unless another is set).
+    // windows: the offscreen platform unless another is set); the panel's
+    // charts are graphics widgets, which need the widgets application.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "imprimir") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool charts = argc > 1 && std::strcmp(argv[1], "painel") == 0;
+    if ((drawing || charts) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> appHolder(drawing ? new QGuiApplication(argc, argv)
-                                                        : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> appHolder(charts    ? new QApplication(argc, argv)
+                                                : drawing ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
     QCoreApplication& app = *appHolder;
     QTextStream out(stdout);
     QTextStream err(stderr);

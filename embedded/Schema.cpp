@@ -53,7 +53,10 @@ create table if not exists velor.config_velor (
   ordem_carregamento_romaneio integer,
   nome_sistema varchar2(60),
   codigo_empresa_padrao integer,
-  dias_historico_carga integer
+  dias_historico_carga integer,
+  tolerancia_frete_valor real,
+  tolerancia_frete_percentual real,
+  ocupacao_minima_carga real
 );
 
 create table if not exists velor.usuario (

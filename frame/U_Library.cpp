@@ -12,6 +12,7 @@
 #include "freight_print/U_Impressao_Frete_CTRC_Tombelha.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Varzelo.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
+#include "panel/U_PainelFretes.h"
 #include "lookup/SharedLookups.h"
 #include "services/Services.h"
 
@@ -143,6 +144,15 @@ void Ex_F_ConsultaCargasExpedidas(void*, bool Modal)
     auto* screen = new TF_ConsultaCargasExpedidas;
     gui::LibraryApplication::instance().addForm(screen);
     F_ConsultaCargasExpedidas = screen;
+    LigarPainelNaConsulta(*screen);
+    ExibirConsulta(screen, Modal);
+}
+
+void Ex_F_PainelFretes(void*, bool Modal)
+{
+    auto* screen = new TF_PainelFretes;
+    gui::LibraryApplication::instance().addForm(screen);
+    F_PainelFretes = screen;
     ExibirConsulta(screen, Modal);
 }
 

@@ -28,6 +28,10 @@ QString LerParametrosSessao();
 void Ex_F_ConsultaCargasExpedidas(void* ignored, bool Modal);
 void ExibirConsulta(QDialog* screen, bool Modal);
 
+// Opens the freight panel for the session's current company and the server's
+// month so far, modal (with the clock check) or not.
+void Ex_F_PainelFretes(void* ignored, bool Modal);
+
 // Print exports: `FormRef` is the host's reference to its freight list
 // screen variable, passed on unchanged.
 void ex_impressao_frete_ctrc_varzelo(void* FormRef);

@@ -25,6 +25,13 @@ HostWindow::HostWindow(HostSettings settings, HostSession& session, PluginLibrar
     QAction* modeless = cargas->addAction(QStringLiteral("Consulta de cargas expedidas (&janela livre)"));
     modeless->setObjectName(QStringLiteral("actConsultaLivre"));
     connect(modeless, &QAction::triggered, this, [this] { openConsultation(false); });
+    cargas->addSeparator();
+    QAction* panel = cargas->addAction(QStringLiteral("&Painel de fretes..."));
+    panel->setObjectName(QStringLiteral("actPainelFretes"));
+    panel->setEnabled(m_plugin.Ex_F_PainelFretes != nullptr);
+    connect(panel, &QAction::triggered, this, [this] {
+        callPlugin(QStringLiteral("Painel de fretes"), [&] { m_plugin.Ex_F_PainelFretes(nullptr, 1); });
+    });
 
     QMenu* fretes = menuBar()->addMenu(QStringLiteral("&Fretes"));
     QAction* ctrc = fretes->addAction(QStringLiteral("&Conhecimentos de transporte rodoviário..."));

@@ -33,6 +33,7 @@ bool PluginLibrary::load(const QString& path)
             return false;
         }
     }
+    Ex_F_PainelFretes = reinterpret_cast<ConsultaFn>(m_lib.resolve("Ex_F_PainelFretes"));
     m_exited = false;
     return true;
 }

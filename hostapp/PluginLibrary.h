@@ -3,8 +3,8 @@
 #include <QLibrary>
 #include <QString>
 
-// The plug-in as the host sees it: the library file and its five entry
-// points. Loading and resolving go through QLibrary, the one place where the
+// The plug-in as the host sees it: the library file and its entry points
+// (the freight panel's is optional: a library without it still loads). Loading and resolving go through QLibrary, the one place where the
 // host touches the operating system's library loader.
 class PluginLibrary {
 public:
@@ -23,6 +23,7 @@ public:
 
     DBSyncFn DBSync = nullptr;
     ConsultaFn Ex_F_ConsultaCargasExpedidas = nullptr;
+    ConsultaFn Ex_F_PainelFretes = nullptr;  // null when the library lacks it
     PrintFn ex_impressao_frete_ctrc_varzelo = nullptr;
     PrintFn ex_Impressao_Frete_CTRC_Tombelha = nullptr;
     ExitFn LibExit = nullptr;

@@ -21,6 +21,11 @@ VELOR_EXPORT void Ex_F_ConsultaCargasExpedidas(void* a, unsigned char modal)
     frame::Ex_F_ConsultaCargasExpedidas(a, modal != 0);
 }
 
+VELOR_EXPORT void Ex_F_PainelFretes(void* a, unsigned char modal)
+{
+    frame::Ex_F_PainelFretes(a, modal != 0);
+}
+
 VELOR_EXPORT void ex_impressao_frete_ctrc_varzelo(void* formRef)
 {
     frame::ex_impressao_frete_ctrc_varzelo(formRef);

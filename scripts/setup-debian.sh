@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libgsf-1-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-xlrd poppler-utils
+  python3 python3-xlrd python3-openpyxl poppler-utils
   fonts-dejavu-core fontconfig
 )
 

@@ -36,9 +36,9 @@ QStringList exportedNames()
     return names;
 }
 
-TEST(Plugin, ExportsExactlyTheFiveEntryPoints)
+TEST(Plugin, ExportsExactlyItsEntryPoints)
 {
-    EXPECT_EQ(exportedNames(), QStringList({"DBSync", "Ex_F_ConsultaCargasExpedidas", "LibExit",
+    EXPECT_EQ(exportedNames(), QStringList({"DBSync", "Ex_F_ConsultaCargasExpedidas", "Ex_F_PainelFretes", "LibExit",
                                             "ex_Impressao_Frete_CTRC_Tombelha", "ex_impressao_frete_ctrc_varzelo"}));
 }
 

@@ -90,6 +90,51 @@ TEST_F(Programs, ConsultaWritesTheGridsColumnsOrSaysWhatIsWrong)
     EXPECT_TRUE(r.err.contains("anterior")) << r.err.toStdString();
 }
 
+TEST_F(Programs, PainelWritesEachFormatOrSaysWhatIsWrong)
+{
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString from = QDate::currentDate().addDays(-40).toString("dd/MM/yyyy");
+    const QStringList base{"painel", "--db", db(), "--empresa", "1", "--de", from, "--ate", today};
+    for (const char* format : {"xlsx", "pdf", "csv"}) {
+        SCOPED_TRACE(format);
+        const QString file = s_dir->filePath(QStringLiteral("painel.") + QLatin1String(format));
+        const ProgramRun r = run(VELOR_CLI, base + QStringList{QStringLiteral("--") + QLatin1String(format), file,
+                                                               "--tolerancia-valor", "12,50"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(" alerta(s) gravado(s) em ")) << r.out.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0);
+    }
+    // The tolerance given replaces the configured one (the PDF states it).
+    QProcess text;
+    text.start("pdftotext", {s_dir->filePath("painel.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("diferença até R$ 12,50 ou 2,00% do frete"));
+
+    const struct {
+        QStringList args;
+        const char* problem;
+    } wrong[] = {
+        {base, "informe um arquivo de saída"},
+        {base + QStringList{"--csv", "a.csv", "--pdf", "a.pdf"}, "informe um arquivo de saída"},
+        {base + QStringList{"--csv", "a.csv", "--tolerancia-percentual", "-1"}, "--tolerancia-percentual"},
+        {base + QStringList{"--csv", "a.csv", "--cor", "azul"}, "--cor"},
+        {QStringList{"painel", "--db", db(), "--empresa", "1", "--de", today, "--ate", from, "--csv", "a.csv"},
+         "anterior"},
+    };
+    for (const auto& w : wrong) {
+        const ProgramRun r = run(VELOR_CLI, w.args);
+        EXPECT_EQ(r.code, 2) << w.problem;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(w.problem))) << r.err.toStdString();
+    }
+    // A company the user may not see: refused, nothing written.
+    const QString refused = s_dir->filePath("recusado.csv");
+    const ProgramRun r = run(VELOR_CLI, {"painel", "--db", db(), "--empresa", "77", "--de", from, "--ate", today,
+                                         "--csv", refused});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Sem permissão para consultar a empresa 77.")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
+}
+
 TEST_F(Programs, ImprimirWritesOnePageOfFortyEightLinesPerDocument)
 {
     const QString txt = s_dir->filePath("fretes.txt");
@@ -130,6 +175,9 @@ TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
         {consulta + QStringList{"--empresa", "2"}, "mais de uma vez"},
         {imprimir + QStringList{"--empresas", "1"}, "--empresas"},
         {imprimir + QStringList{"--layout", "tombelha"}, "mais de uma vez"},
+        {{"painel", "--db", db(), "--empresa", "1", "--de", "01/01/2026", "--ate", "02/01/2026", "--csv", csv,
+          "--csv", csv},
+         "mais de uma vez"},
         {{"servicos", "--tipo"}, "--tipo"},
         {{"servicos", "--tipos", "--tipos"}, "mais de uma vez"},
     };
@@ -143,7 +191,7 @@ TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
     EXPECT_FALSE(QFileInfo::exists(txt));
     EXPECT_FALSE(QFileInfo::exists(csv));
 
-    for (const char* command : {"init", "sql", "consulta", "imprimir", "servicos"}) {
+    for (const char* command : {"init", "sql", "consulta", "imprimir", "painel", "servicos"}) {
         const ProgramRun r = run(VELOR_CLI, {command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: velor ") + command)) << r.out.toStdString();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "PainelFretesDados.h"
+
+#include <QStringList>
+
+// The panel on paper: a PDF in A4 landscape with a title, the filter lines,
+// the carrier and month summaries, the three charts and the alert list.
+// Needs a QApplication (the charts are graphics widgets).
+namespace painel {
+
+// Writes through a save-then-rename file; throws std::runtime_error with a
+// Portuguese message naming the file, and then an earlier file is intact.
+// `cabecalho` are the lines under the title (company, period, filters).
+void gravarPdf(const Painel& painel, const QStringList& cabecalho, const QString& path);
+
+} // namespace painel

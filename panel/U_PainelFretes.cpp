@@ -1,0 +1,588 @@
+#include "U_PainelFretes.h"
+
+#include "PainelFretesPdf.h"
+#include "PainelFretesPlanilha.h"
+
+#include "DateEdit.h"
+#include "NumEdit.h"
+#include "U_ConsultaCargasExpedidas.h"
+
+#include "db/DayCount.h"
+#include "core/SharedRoutines.h"
+#include "grid/CxGrid.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+QPointer<TF_PainelFretes> F_PainelFretes;
+
+namespace {
+
+using painel::Grafico;
+
+const QList<forms::ComponentText>& texts()
+{
+    using forms::TextProperty;
+    static const QList<forms::ComponentText> table{
+        {{}, TextProperty::Caption, {"Painel de Fretes", "Panel de Fletes", "Freight Panel"}},
+        {"Lbl_Empresa", TextProperty::Caption, {"Empresa", "Empresa", "Company"}},
+        {"Lbl_Data", TextProperty::Caption, {"Data", "Fecha", "Date"}},
+        {"Lbl_CaptionTransportadora", TextProperty::Caption, {"Transportadora", "Transportista", "Carrier"}},
+        {"Lbl_CaptionVeiculo", TextProperty::Caption, {"Veículo", "Vehículo", "Vehicle"}},
+        {"b_imprime", TextProperty::Hint,
+         {"Gravar o painel em PDF para impressão", "Guardar el panel en PDF para imprimir",
+          "Save the panel as PDF for printing"}},
+        {"B_Planilha", TextProperty::Caption, {"&Planilha", "&Planilla", "S&heet"}},
+        {"B_Planilha", TextProperty::Hint,
+         {"Exportar o painel para planilha (.xlsx)", "Exportar el panel a planilla (.xlsx)",
+          "Export the panel to a spreadsheet (.xlsx)"}},
+        {"B_TodosAlertas", TextProperty::Caption, {"Todos os alertas", "Todas las alertas", "All alerts"}},
+    };
+    return table;
+}
+
+// Captions of the tables in the three languages.
+QStringList titulosResumo(const QString& primeira, int l)
+{
+    static const char* const t[3][10] = {
+        {"Cargas", "Capacidade (t)", "Peso (t)", "%Ocupação", "Valor Carga", "Valor Frete", "Frete Pago", "Diferença",
+         "% Frete s/ NF", "Frete R$/Ton"},
+        {"Cargas", "Capacidad (t)", "Peso (t)", "%Ocupación", "Valor Carga", "Valor Flete", "Flete Pagado",
+         "Diferencia", "% Flete s/ NF", "Flete R$/Ton"},
+        {"Loads", "Capacity (t)", "Weight (t)", "%Occupancy", "Goods Value", "Freight", "Paid Freight", "Difference",
+         "% Freight/Goods", "Freight R$/t"},
+    };
+    QStringList r{primeira};
+    for (const char* s : t[l])
+        r << QString::fromUtf8(s);
+    return r;
+}
+
+int indice(int language)
+{
+    return language >= 1 && language <= 3 ? language - 1 : 0;
+}
+
+QString traduz(int language, const char* pt, const char* es, const char* en)
+{
+    const char* const t[3] = {pt, es, en};
+    return QString::fromUtf8(t[indice(language)]);
+}
+
+QTableWidget* novaTabela(QWidget* parent, const QString& name)
+{
+    auto* t = new QTableWidget(parent);
+    t->setObjectName(name);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(20);
+    t->setAlternatingRowColors(true);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+void preencher(QTableWidget* t, const std::vector<QStringList>& linhas, const QStringList& chaves, int ultimaNegrito)
+{
+    t->setRowCount(int(linhas.size()));
+    for (int r = 0; r < int(linhas.size()); ++r)
+        for (int c = 0; c < t->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(linhas[size_t(r)].value(c));
+            item->setTextAlignment(Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight));
+            if (c == 0 && r < chaves.size())
+                item->setData(Qt::UserRole, chaves[r]);
+            if (r == ultimaNegrito) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            t->setItem(r, c, item);
+        }
+    t->resizeColumnsToContents();
+}
+
+QStringList linhaResumo(const painel::Resumo& r)
+{
+    using namespace painel;
+    return {r.rotulo,
+            QString::number(r.cargas),
+            textoTon(r.capacidadeTon),
+            textoTon(r.pesoTon),
+            textoPercentual(r.ocupacao),
+            textoValor(r.valorCarga),
+            textoValor(r.valorFrete),
+            textoValor(r.valorPago),
+            textoValor(r.diferenca),
+            textoPercentual(r.percentualFrete),
+            textoTon(r.freteTon)};
+}
+
+QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QChartView* novaVista(QWidget* parent, const QString& name)
+{
+    auto* v = new QChartView(parent);
+    v->setObjectName(name);
+    v->setRenderHint(QPainter::Antialiasing);
+    v->setMinimumHeight(220);
+    return v;
+}
+
+} // namespace
+
+TF_PainelFretes::TF_PainelFretes(QWidget* parent) : TF_Consult_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_PainelFretes"));
+    setWindowTitle(QStringLiteral("Painel de Fretes"));
+    resize(1280, 860);
+
+    Q_Empresa.sql().setLines(TF_ConsultaCargasExpedidas::empresaStatement());
+
+    b_detalhe->hide();
+    b_imprime->setToolTip(QStringLiteral("Gravar o painel em PDF para impressão"));
+    connect(b_imprime, &QToolButton::clicked, this, [this] { guarded([this] { b_imprimeClick(); }); });
+    B_Planilha = addToolButton(QStringLiteral("B_Planilha"), 139, QStringLiteral("&Planilha"),
+                               QStringLiteral("Exportar o painel para planilha (.xlsx)"));
+    connect(B_Planilha, &QToolButton::clicked, this, [this] { guarded([this] { B_PlanilhaClick(); }); });
+    b_imprime->move(204, b_imprime->y());
+
+    buildFilterPanel();
+    buildBody();
+}
+
+TF_PainelFretes::~TF_PainelFretes()
+{
+    cmbEmpresa->setListSource({}, {}, {});
+}
+
+void TF_PainelFretes::buildFilterPanel()
+{
+    Pn_Top = new QWidget(clientArea());
+    Pn_Top->setObjectName(QStringLiteral("Pn_Top"));
+    auto* g = new QGridLayout(Pn_Top);
+    g->setContentsMargins(8, 6, 8, 6);
+
+    cmbEmpresa = new TDBLookupComboBox(Pn_Top);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(320);
+    cmbEmpresa->setListSource(DS_Empresa, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    EdtDataInicial = new TcxDateEdit(Pn_Top);
+    EdtDataInicial->setObjectName(QStringLiteral("EdtDataInicial"));
+    EdtDataFinal = new TcxDateEdit(Pn_Top);
+    EdtDataFinal->setObjectName(QStringLiteral("EdtDataFinal"));
+    for (TcxDateEdit* e : {EdtDataInicial, EdtDataFinal})
+        e->setFixedWidth(110);
+    Edt_Transportadora = new TNumEdit(Pn_Top);
+    Edt_Transportadora->setObjectName(QStringLiteral("Edt_Transportadora"));
+    Edt_Veiculo = new TNumEdit(Pn_Top);
+    Edt_Veiculo->setObjectName(QStringLiteral("Edt_Veiculo"));
+    for (TNumEdit* e : {Edt_Transportadora, Edt_Veiculo}) {
+        e->setAlignment(taRightJustify);
+        e->setDecimals(0);
+        e->setShowSeparator(false);
+        e->setFixedWidth(90);
+    }
+    Lbl_Tolerancias = new QLabel(Pn_Top);
+    Lbl_Tolerancias->setObjectName(QStringLiteral("Lbl_Tolerancias"));
+
+    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_Empresa"), QStringLiteral("Empresa")), 0, 0);
+    g->addWidget(cmbEmpresa, 0, 1, 1, 3);
+    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_Data"), QStringLiteral("Data")), 1, 0);
+    g->addWidget(EdtDataInicial, 1, 1);
+    g->addWidget(EdtDataFinal, 1, 2);
+    g->setColumnMinimumWidth(4, 24);
+    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_CaptionTransportadora"), QStringLiteral("Transportadora")), 0, 5);
+    g->addWidget(Edt_Transportadora, 0, 6);
+    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_CaptionVeiculo"), QStringLiteral("Veículo")), 1, 5);
+    g->addWidget(Edt_Veiculo, 1, 6);
+    g->addWidget(Lbl_Tolerancias, 0, 7, 2, 1);
+    g->setColumnStretch(8, 1);
+    setTabOrder(cmbEmpresa, EdtDataInicial);
+    setTabOrder(EdtDataInicial, EdtDataFinal);
+    setTabOrder(EdtDataFinal, Edt_Transportadora);
+    setTabOrder(Edt_Transportadora, Edt_Veiculo);
+}
+
+void TF_PainelFretes::buildBody()
+{
+    auto* split = new QSplitter(Qt::Vertical, clientArea());
+    split->setObjectName(QStringLiteral("Spl_Painel"));
+
+    Pg_Resumo = new QTabWidget(split);
+    Pg_Resumo->setObjectName(QStringLiteral("Pg_Resumo"));
+    Grid_Transportadoras = novaTabela(Pg_Resumo, QStringLiteral("Grid_Transportadoras"));
+    Grid_Meses = novaTabela(Pg_Resumo, QStringLiteral("Grid_Meses"));
+    Pg_Resumo->addTab(Grid_Transportadoras, QStringLiteral("Transportadoras"));
+    Pg_Resumo->addTab(Grid_Meses, QStringLiteral("Meses"));
+    connect(Grid_Transportadoras, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* i = Grid_Transportadoras->item(row, 0); i && i->data(Qt::UserRole).isValid())
+            filtrarAlertas(Grafico::FreteTon, i->data(Qt::UserRole).toString());
+    });
+    connect(Grid_Meses, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* i = Grid_Meses->item(row, 0); i && i->data(Qt::UserRole).isValid())
+            filtrarAlertas(Grafico::Meses, i->data(Qt::UserRole).toString());
+    });
+
+    auto* charts = new QWidget(split);
+    charts->setObjectName(QStringLiteral("Pn_Graficos"));
+    auto* h = new QHBoxLayout(charts);
+    h->setContentsMargins(0, 0, 0, 0);
+    Chart_FreteTon = novaVista(charts, QStringLiteral("Chart_FreteTon"));
+    Chart_Meses = novaVista(charts, QStringLiteral("Chart_Meses"));
+    Chart_Ocupacao = novaVista(charts, QStringLiteral("Chart_Ocupacao"));
+    h->addWidget(Chart_FreteTon);
+    h->addWidget(Chart_Meses);
+    h->addWidget(Chart_Ocupacao);
+
+    auto* alertas = new QWidget(split);
+    alertas->setObjectName(QStringLiteral("Pn_Alertas"));
+    auto* v = new QVBoxLayout(alertas);
+    v->setContentsMargins(6, 2, 6, 2);
+    auto* linha = new QHBoxLayout;
+    Lbl_Alertas = new QLabel(alertas);
+    Lbl_Alertas->setObjectName(QStringLiteral("Lbl_Alertas"));
+    QFont bold = Lbl_Alertas->font();
+    bold.setBold(true);
+    Lbl_Alertas->setFont(bold);
+    B_TodosAlertas = new QToolButton(alertas);
+    B_TodosAlertas->setObjectName(QStringLiteral("B_TodosAlertas"));
+    B_TodosAlertas->setText(QStringLiteral("Todos os alertas"));
+    B_TodosAlertas->setEnabled(false);
+    connect(B_TodosAlertas, &QToolButton::clicked, this, [this] { B_TodosAlertasClick(); });
+    linha->addWidget(Lbl_Alertas, 1);
+    linha->addWidget(B_TodosAlertas);
+    v->addLayout(linha);
+    Grid_Alertas = novaTabela(alertas, QStringLiteral("Grid_Alertas"));
+    v->addWidget(Grid_Alertas, 1);
+
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    split->setStretchFactor(2, 3);
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Pn_Top);
+    layout->addWidget(split, 1);
+}
+
+void TF_PainelFretes::setFiltro(const cargas::FiltroRomaneio& f)
+{
+    if (!Q_Empresa.active())
+        Q_Empresa.open();
+    cmbEmpresa->setKeyValue(f.codigoEmpresa);
+    EdtDataInicial->setDate(f.dataInicial);
+    EdtDataFinal->setDate(f.dataFinal);
+    Edt_Transportadora->setValue(f.sequencialTransportadora);
+    Edt_Veiculo->setValue(f.codigoVeiculo);
+    m_filtroDado = true;
+}
+
+cargas::FiltroRomaneio TF_PainelFretes::filtro() const
+{
+    cargas::FiltroRomaneio f;
+    f.sequencialTransportadora = Edt_Transportadora->Value();
+    f.dataInicial = EdtDataInicial->Date();
+    f.dataFinal = EdtDataFinal->Date();
+    f.codigoEmpresa = cmbEmpresa->KeyValue().toDouble();
+    f.codigoVeiculo = Edt_Veiculo->Value();
+    return f;
+}
+
+void TF_PainelFretes::showEvent(QShowEvent* event)
+{
+    TF_Consult_Form5::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); });
+    }
+}
+
+void TF_PainelFretes::FormShow()
+{
+    if (!m_filtroDado) {
+        // Opened by itself: the current company, from the first day of the
+        // server's month to its day.
+        Q_Empresa.close();
+        Q_Empresa.open();
+        cmbEmpresa->setKeyValue(EmpresaAtual());
+        const QDate hoje = db::fromDayCount(DataHoraServidor()).date();
+        EdtDataInicial->setDate(db::toDayCount(QDate(hoje.year(), hoje.month(), 1)));
+        EdtDataFinal->setDate(db::toDayCount(hoje));
+    }
+    B_LocalizaClick();
+}
+
+void TF_PainelFretes::B_LocalizaClick()
+{
+    TF_Consult_Form5::B_LocalizaClick();
+    if (!ValidarPeriodo(EdtDataInicial, EdtDataFinal, EdtDataInicial->Date(), EdtDataFinal->Date()))
+        return;
+    gui::HourglassCursor hourglass;
+    const cargas::FiltroRomaneio f = filtro();
+    m_painel = painel::montarPainel(painel::lerCargas(f), painel::lerTolerancias(), f.dataInicial, f.dataFinal);
+    m_filtrado = false;
+    mostrar();
+}
+
+void TF_PainelFretes::mostrar()
+{
+    const int l = indice(m_language);
+    const painel::Tolerancias& t = m_painel.tolerancias;
+    Lbl_Tolerancias->setText(traduz(m_language, "Tolerância: R$ %1 ou %2% do frete\nOcupação mínima: %3%",
+                                    "Tolerancia: R$ %1 o %2% del flete\nOcupación mínima: %3%",
+                                    "Tolerance: R$ %1 or %2% of freight\nMinimum occupancy: %3%")
+                                 .arg(painel::textoValor(t.valor), painel::textoValor(t.percentual),
+                                      painel::textoValor(t.ocupacaoMinima)));
+
+    Grid_Transportadoras->setColumnCount(11);
+    Grid_Transportadoras->setHorizontalHeaderLabels(
+        titulosResumo(traduz(m_language, "Transportadora", "Transportista", "Carrier"), l));
+    Grid_Meses->setColumnCount(11);
+    Grid_Meses->setHorizontalHeaderLabels(titulosResumo(traduz(m_language, "Mês", "Mes", "Month"), l));
+    std::vector<QStringList> linhas;
+    QStringList chaves;
+    for (const painel::Resumo& r : m_painel.transportadoras) {
+        linhas.push_back(linhaResumo(r));
+        chaves << r.chave;
+    }
+    linhas.push_back(linhaResumo(m_painel.total));
+    preencher(Grid_Transportadoras, linhas, chaves, int(linhas.size()) - 1);
+    linhas.clear();
+    chaves.clear();
+    for (const painel::Resumo& r : m_painel.meses) {
+        linhas.push_back(linhaResumo(r));
+        chaves << r.chave;
+    }
+    linhas.push_back(linhaResumo(m_painel.total));
+    preencher(Grid_Meses, linhas, chaves, int(linhas.size()) - 1);
+
+    const painel::CliqueGrafico clique = [this](Grafico g, const QString& chave) {
+        guarded([&] { filtrarAlertas(g, chave); });
+    };
+    for (auto [vista, grafico] : {std::pair{Chart_FreteTon, Grafico::FreteTon}, std::pair{Chart_Meses, Grafico::Meses},
+                                  std::pair{Chart_Ocupacao, Grafico::Ocupacao}}) {
+        QChart* antigo = vista->chart();
+        vista->setChart(painel::criarGrafico(grafico, m_painel, m_language, clique));
+        delete antigo;
+    }
+    mostrarAlertas();
+}
+
+void TF_PainelFretes::filtrarAlertas(Grafico grafico, const QString& chave)
+{
+    m_filtrado = true;
+    m_filtroGrafico = grafico;
+    m_filtroChave = chave;
+    mostrarAlertas();
+}
+
+void TF_PainelFretes::B_TodosAlertasClick()
+{
+    m_filtrado = false;
+    mostrarAlertas();
+}
+
+void TF_PainelFretes::mostrarAlertas()
+{
+    m_alertasVisiveis.clear();
+    QString rotulo;
+    for (int i = 0; i < int(m_painel.alertas.size()); ++i) {
+        const painel::Carga& c = m_painel.cargas[size_t(m_painel.alertas[size_t(i)].carga)];
+        bool entra = !m_filtrado;
+        if (m_filtrado) {
+            switch (m_filtroGrafico) {
+            case Grafico::FreteTon: entra = QString::number(qlonglong(c.transportadora)) == m_filtroChave; break;
+            case Grafico::Meses: entra = c.mesAno == m_filtroChave; break;
+            case Grafico::Ocupacao:
+                entra = m_painel.ocupacao[size_t(painel::faixaOcupacao(c))].rotulo == m_filtroChave;
+                break;
+            }
+        }
+        if (entra)
+            m_alertasVisiveis.push_back(i);
+    }
+    if (!m_filtrado)
+        rotulo = traduz(m_language, "Alertas: %1", "Alertas: %1", "Alerts: %1").arg(m_alertasVisiveis.size());
+    else if (m_filtroGrafico == Grafico::FreteTon) {
+        for (const painel::Resumo& t : m_painel.transportadoras)
+            if (t.chave == m_filtroChave)
+                rotulo = t.rotulo;
+        rotulo = traduz(m_language, "Alertas da transportadora %1 - %2: %3", "Alertas del transportista %1 - %2: %3",
+                        "Alerts of carrier %1 - %2: %3")
+                     .arg(m_filtroChave, rotulo)
+                     .arg(m_alertasVisiveis.size());
+    } else if (m_filtroGrafico == Grafico::Meses)
+        rotulo = traduz(m_language, "Alertas do mês %1: %2", "Alertas del mes %1: %2", "Alerts of month %1: %2")
+                     .arg(m_filtroChave.isEmpty() ? traduz(m_language, "sem data", "sin fecha", "without date")
+                                                  : m_filtroChave)
+                     .arg(m_alertasVisiveis.size());
+    else
+        rotulo = traduz(m_language, "Alertas da faixa de ocupação %1: %2", "Alertas del rango de ocupación %1: %2",
+                        "Alerts of occupancy band %1: %2")
+                     .arg(m_filtroChave)
+                     .arg(m_alertasVisiveis.size());
+    Lbl_Alertas->setText(rotulo);
+    B_TodosAlertas->setEnabled(m_filtrado);
+
+    Grid_Alertas->setColumnCount(9);
+    Grid_Alertas->setHorizontalHeaderLabels(
+        {traduz(m_language, "Romaneio", "Romaneo", "Load"), traduz(m_language, "Data Entrega", "Fecha Entrega", "Delivery"),
+         traduz(m_language, "Transportadora", "Transportista", "Carrier"), traduz(m_language, "Placa", "Placa", "Plate"),
+         traduz(m_language, "Valor Frete", "Valor Flete", "Freight"), traduz(m_language, "Frete Pago", "Flete Pagado", "Paid"),
+         traduz(m_language, "%Ocupação", "%Ocupación", "%Occupancy"), traduz(m_language, "Alerta", "Alerta", "Alert"),
+         traduz(m_language, "Motivo", "Motivo", "Reason")});
+    std::vector<QStringList> linhas;
+    for (int i : m_alertasVisiveis) {
+        const painel::Alerta& a = m_painel.alertas[size_t(i)];
+        const painel::Carga& c = m_painel.cargas[size_t(a.carga)];
+        linhas.push_back({QString::number(qlonglong(c.romaneio)), painel::textoData(c.dataEntrega),
+                          c.razaoTransportadora, c.placa, painel::textoValor(c.valorFrete),
+                          painel::textoValor(c.valorPago), painel::textoPercentual(c.ocupacao),
+                          painel::nomeAlerta(a.tipo), a.motivo});
+    }
+    preencher(Grid_Alertas, linhas, {}, -1);
+    for (int r = 0; r < Grid_Alertas->rowCount(); ++r)
+        for (int c : {1, 2, 3, 7, 8})
+            if (QTableWidgetItem* item = Grid_Alertas->item(r, c))
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QStringList TF_PainelFretes::cabecalho() const
+{
+    return painel::cabecalhoFiltro(filtro(), cmbEmpresa->currentText().trimmed());
+}
+
+void TF_PainelFretes::b_imprimeClick()
+{
+    const QString path =
+        gui::saveFileName(QStringLiteral("Gravar o painel em PDF"), QStringLiteral("PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    {
+        gui::HourglassCursor hourglass;
+        painel::gravarPdf(m_painel, cabecalho(), path);
+    }
+    gui::messageBox(gui::MessageKind::Information, QStringLiteral("Painel gravado em %1.").arg(path));
+}
+
+void TF_PainelFretes::B_PlanilhaClick()
+{
+    const QString path = gui::saveFileName(QStringLiteral("Exportar o painel"), QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX"),
+                                           QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    try {
+        gui::HourglassCursor hourglass;
+        painel::gravarXlsx(m_painel, path);
+    } catch (const spreadsheet::SpreadsheetError& e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
+    gui::messageBox(gui::MessageKind::Information, QStringLiteral("Painel exportado para %1.").arg(path));
+}
+
+void TF_PainelFretes::applyLanguage(int language)
+{
+    TF_Consult_Form5::applyLanguage(language);
+    forms::applyTexts(this, texts(), language);
+    m_language = language;
+    Pg_Resumo->setTabText(0, traduz(language, "Transportadoras", "Transportistas", "Carriers"));
+    Pg_Resumo->setTabText(1, traduz(language, "Meses", "Meses", "Months"));
+    if (m_shown)
+        mostrar();
+}
+
+void AbrirPainelDaConsulta(TF_ConsultaCargasExpedidas& consulta)
+{
+    cargas::FiltroRomaneio f;
+    f.sequencialTransportadora = consulta.Edt_Transportadora->Value();
+    f.dataInicial = consulta.EdtDataInicial->Date();
+    f.dataFinal = consulta.EdtDataFinal->Date();
+    f.codigoEmpresa = consulta.cmbEmpresa->KeyValue().toDouble();
+    f.codigoVeiculo = consulta.Edt_Veiculo->Value();
+    // The same check as the consultation's search, before anything opens.
+    if (!ValidarPeriodo(consulta.EdtDataInicial, consulta.EdtDataFinal, f.dataInicial, f.dataFinal))
+        return;
+    auto tela = std::make_unique<TF_PainelFretes>(&consulta);
+    tela->setFiltro(f);
+    tela->exec();
+}
+
+namespace {
+
+// The consultation's way to the panel: its grid's context menu and F9.
+class PainelNaConsulta : public QObject {
+public:
+    explicit PainelNaConsulta(TF_ConsultaCargasExpedidas& consulta) : QObject(&consulta), m_consulta(consulta)
+    {
+        setObjectName(QStringLiteral("PainelNaConsulta"));
+        m_acao = new QAction(this);
+        m_acao->setObjectName(QStringLiteral("Act_PainelFretes"));
+        m_acao->setShortcut(QKeySequence(Qt::Key_F9));
+        connect(m_acao, &QAction::triggered, this, [this] { abrir(); });
+        auto* atalho = new QShortcut(QKeySequence(Qt::Key_F9), &consulta);
+        atalho->setObjectName(QStringLiteral("Sc_PainelFretes"));
+        connect(atalho, &QShortcut::activated, this, [this] { abrir(); });
+        forms::followLanguage(this, [this](int l) {
+            m_acao->setText(traduz(l, "Painel de fretes...", "Panel de fletes...", "Freight panel..."));
+        });
+        consulta.Grid_Romaneio->installEventFilter(this);
+    }
+
+    QAction* acao() const { return m_acao; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return QObject::eventFilter(watched, event);
+        QMenu menu(m_consulta.Grid_Romaneio);
+        menu.setObjectName(QStringLiteral("Pm_PainelFretes"));
+        menu.addAction(m_acao);
+        menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+
+private:
+    void abrir()
+    {
+        // Runs as the consultation's own handlers do: errors reach the error dialog.
+        gui::LibraryApplication::instance().guard(&m_consulta, [this] { AbrirPainelDaConsulta(m_consulta); });
+    }
+
+    TF_ConsultaCargasExpedidas& m_consulta;
+    QAction* m_acao = nullptr;
+};
+
+} // namespace
+
+void LigarPainelNaConsulta(TF_ConsultaCargasExpedidas& consulta)
+{
+    new PainelNaConsulta(consulta);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "PainelFretesDados.h"
+#include "PainelFretesGraficos.h"
+
+#include "DataControls.h"
+#include "forms/C_Consult_Form5.h"
+
+#include <QPointer>
+
+class QLabel;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+class TF_ConsultaCargasExpedidas;
+class TNumEdit;
+class TcxDateEdit;
+
+QT_BEGIN_NAMESPACE
+class QChartView;
+QT_END_NAMESPACE
+
+// Freight panel: for the consultation's company, period, carrier and vehicle,
+// the loads' totals per carrier and per delivery month, three charts and the
+// audit alerts of each load. Every figure comes from the shipped-loads
+// statement (see PainelFretesDados.h). A click on a carrier or a month (in
+// its table or its chart) or on an occupancy band narrows the alert list to
+// it; "Todos" shows every alert again. Localizar searches again; Imprime
+// writes the panel as PDF, Planilha as an .xlsx workbook with charts.
+// Handlers run inside the library application's guard.
+class TF_PainelFretes : public TF_Consult_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_PainelFretes(QWidget* parent = nullptr);
+    ~TF_PainelFretes() override;
+
+    QWidget* Pn_Top = nullptr;
+    TDBLookupComboBox* cmbEmpresa = nullptr;
+    TcxDateEdit* EdtDataInicial = nullptr;
+    TcxDateEdit* EdtDataFinal = nullptr;
+    TNumEdit* Edt_Transportadora = nullptr;
+    TNumEdit* Edt_Veiculo = nullptr;
+    QLabel* Lbl_Tolerancias = nullptr;
+    QToolButton* B_Planilha = nullptr;
+
+    QTabWidget* Pg_Resumo = nullptr;
+    QTableWidget* Grid_Transportadoras = nullptr;
+    QTableWidget* Grid_Meses = nullptr;
+    QChartView* Chart_FreteTon = nullptr;
+    QChartView* Chart_Meses = nullptr;
+    QChartView* Chart_Ocupacao = nullptr;
+    QLabel* Lbl_Alertas = nullptr;
+    QToolButton* B_TodosAlertas = nullptr;
+    QTableWidget* Grid_Alertas = nullptr;
+
+    db::Query Q_Empresa;
+    TDataSource DS_Empresa{&Q_Empresa};
+
+    // Fills the filters before the screen is shown; showing searches with them
+    // (without a call, it opens on the current company and the server's month).
+    void setFiltro(const cargas::FiltroRomaneio& filtro);
+
+    // What a click on a chart's bar does.
+    void filtrarAlertas(painel::Grafico grafico, const QString& chave);
+    void B_TodosAlertasClick();
+
+    void FormShow();
+    void B_LocalizaClick() override;
+    void b_imprimeClick();
+    void B_PlanilhaClick();
+
+    // The panel of the last search.
+    const painel::Painel& painelAtual() const { return m_painel; }
+    // The alerts the list shows (indexes in painelAtual().alertas).
+    const std::vector<int>& alertasVisiveis() const { return m_alertasVisiveis; }
+    // The lines under the PDF's title for the current filters.
+    QStringList cabecalho() const;
+
+    void applyLanguage(int language) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildFilterPanel();
+    void buildBody();
+    cargas::FiltroRomaneio filtro() const;
+    void mostrar();
+    void mostrarAlertas();
+
+    painel::Painel m_painel;
+    std::vector<int> m_alertasVisiveis;
+    painel::Grafico m_filtroGrafico = painel::Grafico::FreteTon;
+    QString m_filtroChave;
+    bool m_filtrado = false;
+    bool m_filtroDado = false;
+    bool m_shown = false;
+    int m_language = 1;
+};
+
+// Opens the panel modally for the consultation's company, period, carrier
+// and vehicle as they stand on its screen.
+void AbrirPainelDaConsulta(TF_ConsultaCargasExpedidas& consulta);
+
+// Offers the panel on a consultation screen: an item of the grid's context
+// menu and the shortcut F9, both opening it for the filters on screen. Only
+// objects of its own are added to the screen.
+void LigarPainelNaConsulta(TF_ConsultaCargasExpedidas& consulta);
+
+// The panel the host opened last (Ex_F_PainelFretes).
+extern QPointer<TF_PainelFretes> F_PainelFretes;

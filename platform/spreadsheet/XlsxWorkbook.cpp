@@ -1,0 +1,158 @@
+#include "XlsxWorkbook.h"
+
+#include "ReplacingFile.h"
+#include "SheetValues.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace spreadsheet {
+namespace {
+
+using detail::CellValue;
+using detail::writeError;
+
+struct WorkbookDeleter {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
+
+void check(lxw_error error, const QString& path)
+{
+    if (error != LXW_NO_ERROR)
+        throw writeError(path, QString::fromUtf8(lxw_strerror(error)));
+}
+
+uint8_t chartType(ChartKind kind)
+{
+    switch (kind) {
+    case ChartKind::Column: return LXW_CHART_COLUMN;
+    case ChartKind::Bar: return LXW_CHART_BAR;
+    case ChartKind::Line: return LXW_CHART_LINE;
+    }
+    return LXW_CHART_COLUMN;
+}
+
+void checkChart(const Workbook& book, const Chart& chart, const QString& path)
+{
+    const auto bad = [&] { return writeError(path, QStringLiteral("o gráfico \"%1\" aponta para fora das planilhas.").arg(chart.title)); };
+    if (chart.sheet < 0 || chart.sheet >= int(book.sheets.size()) || chart.series.empty())
+        throw bad();
+    const Sheet& sheet = book.sheets[size_t(chart.sheet)];
+    const auto columnOk = [&](int c) { return c >= 0 && c < sheet.columns.size(); };
+    if (!columnOk(chart.categoriesColumn) || chart.firstRow < 0 || chart.lastRow < chart.firstRow
+        || chart.lastRow >= qsizetype(sheet.rows.size()) || chart.anchorColumn < 0 || chart.anchorRow < 0)
+        throw bad();
+    for (const ChartSeries& s : chart.series)
+        if (!columnOk(s.valuesColumn))
+            throw bad();
+}
+
+} // namespace
+
+void writeXlsxWorkbook(const Workbook& book, const QString& path)
+{
+    QSet<QString> names;
+    for (const Sheet& sheet : book.sheets) {
+        detail::checkLimits(sheet, path, QStringLiteral("XLSX"), LXW_ROW_MAX, LXW_COL_MAX);
+        const QString name = detail::safeSheetName(sheet.name);
+        if (names.contains(name.toLower()))
+            throw writeError(path, QStringLiteral("há duas planilhas com o nome \"%1\".").arg(name));
+        names.insert(name.toLower());
+    }
+    for (const Chart& chart : book.charts)
+        checkChart(book, chart, path);
+
+    detail::ReplacingFile file(path);
+    const QByteArray fileName = file.temporaryPath().toUtf8();
+    WorkbookPtr workbook(workbook_new(fileName.constData()));
+    if (!workbook)
+        throw writeError(path, QStringLiteral("a biblioteca de planilhas não pôde iniciar o arquivo."));
+
+    lxw_format* header = workbook_add_format(workbook.get());
+    format_set_bold(header);
+    QHash<QString, lxw_format*> formats;
+    std::vector<lxw_worksheet*> worksheets;
+    std::vector<QByteArray> sheetNames;  // libxlsxwriter keeps pointers to them until closing
+    for (const Sheet& sheet : book.sheets) {
+        sheetNames.push_back(detail::safeSheetName(sheet.name).toUtf8());
+        lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), sheetNames.back().constData());
+        if (!worksheet)
+            throw writeError(path, QStringLiteral("a biblioteca de planilhas não pôde criar a planilha."));
+        worksheets.push_back(worksheet);
+
+        std::vector<lxw_format*> columnFormats;
+        for (int c = 0; c < sheet.columns.size(); ++c) {
+            const Column& column = sheet.columns.at(c);
+            const QString excelFormat = detail::excelFormatOf(column);
+            lxw_format* format = nullptr;
+            if (!excelFormat.isEmpty()) {
+                format = formats.value(excelFormat);
+                if (!format) {
+                    format = workbook_add_format(workbook.get());
+                    format_set_num_format(format, excelFormat.toUtf8().constData());
+                    formats.insert(excelFormat, format);
+                }
+            }
+            columnFormats.push_back(format);
+            const auto col = static_cast<lxw_col_t>(c);
+            check(worksheet_set_column(worksheet, col, col, detail::columnWidth(column), nullptr), path);
+            check(worksheet_write_string(worksheet, 0, col, column.caption.toUtf8().constData(), header), path);
+        }
+        for (qsizetype r = 0; r < qsizetype(sheet.rows.size()); ++r) {
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            for (int c = 0; c < sheet.columns.size(); ++c) {
+                const CellValue cell = detail::cellValue(sheet, r, c, path);
+                const auto col = static_cast<lxw_col_t>(c);
+                if (cell.kind == CellValue::Kind::Text)
+                    check(worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr), path);
+                else if (cell.kind == CellValue::Kind::Number)
+                    check(worksheet_write_number(worksheet, row, col, cell.number, columnFormats[size_t(c)]), path);
+            }
+        }
+    }
+
+    std::vector<QByteArray> keep;  // texts the charts point to until closing
+    for (const Chart& c : book.charts) {
+        lxw_chart* chart = workbook_add_chart(workbook.get(), chartType(c.kind));
+        if (!chart)
+            throw writeError(path, QStringLiteral("a biblioteca de planilhas não pôde criar o gráfico."));
+        const char* sheetName = sheetNames[size_t(c.sheet)].constData();
+        const auto first = static_cast<lxw_row_t>(c.firstRow + 1);
+        const auto last = static_cast<lxw_row_t>(c.lastRow + 1);
+        for (const ChartSeries& s : c.series) {
+            lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+            if (!series)
+                throw writeError(path, QStringLiteral("a biblioteca de planilhas não pôde criar o gráfico."));
+            const auto cat = static_cast<lxw_col_t>(c.categoriesColumn);
+            const auto val = static_cast<lxw_col_t>(s.valuesColumn);
+            chart_series_set_categories(series, sheetName, first, cat, last, cat);
+            chart_series_set_values(series, sheetName, first, val, last, val);
+            keep.push_back(s.name.toUtf8());
+            chart_series_set_name(series, keep.back().constData());
+        }
+        keep.push_back(c.title.toUtf8());
+        chart_title_set_name(chart, keep.back().constData());
+        if (!c.valuesTitle.isEmpty()) {
+            keep.push_back(c.valuesTitle.toUtf8());
+            chart_axis_set_name(c.kind == ChartKind::Bar ? chart->x_axis : chart->y_axis, keep.back().constData());
+        }
+        if (c.series.size() == 1)
+            chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+        lxw_chart_options options{};
+        options.x_scale = 1.5;
+        options.y_scale = 1.3;
+        check(worksheet_insert_chart_opt(worksheets[size_t(c.sheet)], static_cast<lxw_row_t>(c.anchorRow),
+                                         static_cast<lxw_col_t>(c.anchorColumn), chart, &options),
+              path);
+    }
+
+    check(workbook_close(workbook.release()), path);
+    file.commit();
+}
+
+} // namespace spreadsheet
