@@ -15,6 +15,7 @@ int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Value of "--name value" in args; empty when absent.

@@ -1,6 +1,7 @@
 #include "CommandDatabase.h"
 #include "Commands.h"
 
+#include "FormularioFrete.h"
 #include "HeadlessFreightScreen.h"
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
@@ -10,20 +11,28 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "printkit/FormAlignment.h"
 #include "printkit/PdfExport.h"
+#include "printkit/SpoolerSink.h"
 #include "printkit/TextDump.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 
 namespace {
 
 struct Output {
-    enum Kind { Texto, Escp, Pdf } kind = Texto;
-    QString path;
+    enum Kind { Texto, Escp, Pdf, Fila } kind = Texto;
+    QString path;  // the file, or the queue's name
 };
+
+// Exit code of a run that the printer queue did not take.
+constexpr int exitSpooler = 3;
 
 bool parseNumbers(const QString& text, QList<long long>* numbers)
 {
@@ -83,15 +92,62 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return true;
 }
 
+// Writes the aligned document (or sends it) to the output. The warnings of
+// the alignment go to err. Returns the exit code.
+int deliver(printkit::TRDprint& kit, const printkit::Document& document, const Output& output, QTextStream& out,
+            QTextStream& err)
+{
+    const QString queue = output.kind == Output::Fila ? output.path : QString();
+    const printkit::AlignedDocument aligned = printkit::alignDocument(document, kit.alinhamento(queue));
+    for (const QString& warning : aligned.warnings)
+        err << "aviso: " << warning << "\n";
+    QString error;
+    switch (output.kind) {
+    case Output::Fila:
+    case Output::Escp:
+        if (!kit.imprimirNaFila(document, queue, &error)) {
+            err << printkit::kitMessage(printkit::KitError::OutputFailed, 0, 0, error) << "\n";
+            return output.kind == Output::Fila ? exitSpooler : 1;
+        }
+        break;
+    case Output::Texto:
+        if (!writeText(output.path, printkit::textDump(aligned.document), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        break;
+    case Output::Pdf:
+        if (!printkit::writePdf(aligned.document, output.path, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        break;
+    }
+    if (output.kind == Output::Fila)
+        out << aligned.document.pages.size() << QStringLiteral(u" página(s) enviada(s) à fila ") << output.path << "\n";
+    else
+        out << aligned.document.pages.size() << QStringLiteral(u" página(s) em ") << output.path << "\n";
+    return 0;
+}
+
 }  // namespace
 
 // velor imprimir --db DIR --layout varzelo|tombelha --ctrc N[,N...]
-//                (--texto FILE | --escp FILE | --pdf FILE) [--empresa E] [--usuario U]
+//                (--texto FILE | --escp FILE | --pdf FILE | --impressora FILA)
+//                [--empresa E] [--usuario U] [--deslocamento LINHAS,COLUNAS]
+// velor imprimir --layout varzelo|tombelha --teste (saídas e deslocamento como acima)
 // Prints freight documents by number, in the order given, with the library's
 // print run on a screen without widgets and without the preview: the printer
-// stream goes to the ESC/P file, or the pages to a text picture (one line per
-// form line, pages separated by a form feed line) or a PDF. The company is the
-// one that holds the numbers; --empresa chooses when several do.
+// stream goes to the ESC/P file or, as one raw job, to the spooler queue, or
+// the pages to a text picture (one line per form line, pages separated by a
+// form feed line) or a PDF. The company is the one that holds the numbers;
+// --empresa chooses when several do. --teste prints the layout's alignment
+// test page instead of documents.
+// A queue prints with the form alignment kept for it and the layout; with
+// --deslocamento that offset is kept for them first. The files show the
+// layout as it stands, or moved by --deslocamento (kept nowhere). Exit codes:
+// 0 done, 1 failure, 2 wrong use, 3 the queue did not take the job (none is
+// left behind).
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString folder = optionValue(args, "--db");
@@ -99,17 +155,33 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     const QString company = optionValue(args, "--empresa");
     const QString user = hasOption(args, "--usuario") ? optionValue(args, "--usuario")
                                                       : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    const bool testPage = hasOption(args, "--teste");
     QList<long long> numbers;
     std::vector<Output> outputs;
     for (const auto& [option, kind] : {std::pair{"--texto", Output::Texto}, std::pair{"--escp", Output::Escp},
-                                       std::pair{"--pdf", Output::Pdf}})
+                                       std::pair{"--pdf", Output::Pdf}, std::pair{"--impressora", Output::Fila}})
         if (hasOption(args, option))
             outputs.push_back({kind, optionValue(args, option)});
-    if (folder.isEmpty() || (layout != QLatin1String("varzelo") && layout != QLatin1String("tombelha"))
-        || !parseNumbers(optionValue(args, "--ctrc"), &numbers) || outputs.size() != 1 || outputs[0].path.isEmpty()) {
+    const LayoutFormulario* form = FormularioPorNome(layout);
+    if (!form || (!testPage && (folder.isEmpty() || !parseNumbers(optionValue(args, "--ctrc"), &numbers)))
+        || outputs.size() != 1 || outputs[0].path.isEmpty()) {
         err << "uso: velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
-               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO) [--empresa E]\n";
+               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO | --impressora FILA) [--empresa E] "
+               "[--deslocamento LINHAS,COLUNAS]\n"
+               "     velor imprimir --layout varzelo|tombelha --teste "
+               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO | --impressora FILA) "
+               "[--deslocamento LINHAS,COLUNAS]\n";
         return 2;
+    }
+    std::optional<printkit::FormAlignment> offset;
+    if (hasOption(args, "--deslocamento")) {
+        printkit::FormAlignment a;
+        if (!printkit::parseOffset(optionValue(args, "--deslocamento"), &a)) {
+            err << QStringLiteral(u"--deslocamento pede LINHAS,COLUNAS: dois números inteiros de -%1 a %1\n")
+                       .arg(printkit::maxAlignmentOffset);
+            return 2;
+        }
+        offset = a;
     }
     bool companyOk = true;
     if (!company.isEmpty())
@@ -123,10 +195,40 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "a saída em PDF precisa da aplicação gráfica (QGuiApplication)\n";
         return 1;
     }
-    QTemporaryDir scratch;  // the printer stream nobody asked for
-    if (output.kind != Output::Escp && !scratch.isValid()) {
-        err << "não foi possível criar uma pasta temporária\n";
-        return 1;
+
+    // The component's output: the queue or the ESC/P file; the text and the
+    // PDF are drawn from the document, so the printer stream goes nowhere.
+    auto prepare = [&](printkit::TRDprint& kit) -> bool {
+        PrepararComponente(kit, *form);
+        kit.OpcoesPreview.Preview = false;
+        kit.printToFile.clear();
+        kit.printerName.clear();
+        if (output.kind == Output::Fila) {
+            kit.printerName = output.path;
+            if (offset) {
+                printkit::AlignmentStore store(kit.settingsFile);
+                printkit::FormAlignment kept = store.alignment(output.path, kit.layoutKey());
+                kept.lines = offset->lines;
+                kept.columns = offset->columns;
+                QString error;
+                if (!store.setAlignment(output.path, kit.layoutKey(), kept, &error)) {
+                    err << error << "\n";
+                    return false;
+                }
+            }
+        } else {
+            kit.alignmentOverride = offset.value_or(printkit::FormAlignment());
+            if (output.kind == Output::Escp)
+                kit.printToFile = output.path;
+        }
+        return true;
+    };
+
+    if (testPage) {
+        printkit::TRDprint kit;
+        if (!prepare(kit))
+            return 1;
+        return deliver(kit, PaginaTesteFormulario(*form), output, out, err);
     }
 
     try {
@@ -145,8 +247,17 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         }
 
         printkit::TRDprint& kit = screen.RDprint1();
-        kit.OpcoesPreview.Preview = false;
-        kit.printToFile = output.kind == Output::Escp ? output.path : scratch.filePath("job.prn");
+        if (!prepare(kit))
+            return 1;
+        // The run only places the pages: they go out below, once.
+        QTemporaryDir scratch;
+        if (!scratch.isValid()) {
+            err << "não foi possível criar uma pasta temporária\n";
+            return 1;
+        }
+        const QString realFile = kit.printToFile;
+        const QString realQueue = kit.printerName;
+        kit.printToFile = scratch.filePath("job.prn");
         bool kitFailed = false;
         kit.OnErro = [&](int number, const QString& message) {
             err << message << "\n";
@@ -154,26 +265,16 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
                 kitFailed = true;
         };
 
-        TF_Fretes_CTRC* form = &screen;
-        if (layout == QLatin1String("varzelo"))
-            Impressao_Frete_CTRC_Varzelo(&form);
+        TF_Fretes_CTRC* tela = &screen;
+        if (form == &FormularioVarzelo())
+            Impressao_Frete_CTRC_Varzelo(&tela);
         else
-            Impressao_Frete_CTRC_Tombelha(&form);
+            Impressao_Frete_CTRC_Tombelha(&tela);
         if (kitFailed)
             return 1;
-
-        const printkit::Document& document = kit.documento();
-        QString error;
-        if (output.kind == Output::Texto && !writeText(output.path, printkit::textDump(document), &error)) {
-            err << error << "\n";
-            return 1;
-        }
-        if (output.kind == Output::Pdf && !printkit::writePdf(document, output.path, &error)) {
-            err << error << "\n";
-            return 1;
-        }
-        out << document.pages.size() << " página(s) em " << output.path << "\n";
-        return 0;
+        kit.printToFile = realFile;
+        kit.printerName = realQueue;
+        return deliver(kit, kit.documento(), output, out, err);
     } catch (const db::DatabaseError& e) {
         err << e.message() << "\n";
         return 1;
@@ -181,4 +282,35 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         err << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
+}
+
+// velor impressoras
+// Lists the spooler's printer queues, one a line: the name, " (padrão)" for
+// the default queue, a tab and the state. Exit 1 when the spooler cannot be
+// asked.
+int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(u"Lista as filas de impressão do sistema."));
+    if (!parser.parse(QStringList{QStringLiteral("velor impressoras")} + args) || !parser.positionalArguments().isEmpty()) {
+        err << "uso: velor impressoras\n";
+        return 2;
+    }
+    std::vector<printkit::PrinterQueue> queues;
+    QString error;
+    if (!printkit::listPrinterQueues(&queues, &error)) {
+        err << QStringLiteral(u"não foi possível consultar o servidor de impressão: %1\n").arg(error);
+        return 1;
+    }
+    if (queues.empty())
+        out << QStringLiteral(u"nenhuma fila de impressão\n");
+    for (const printkit::PrinterQueue& q : queues) {
+        QString state = q.stopped ? QStringLiteral("parada") : QStringLiteral("pronta");
+        if (!q.accepting)
+            state += QStringLiteral(u", não aceita trabalhos");
+        if (!q.stateMessage.isEmpty())
+            state += QStringLiteral(" (%1)").arg(q.stateMessage);
+        out << q.name << (q.isDefault ? QStringLiteral(u" (padrão)") : QString()) << "\t" << state << "\n";
+    }
+    return 0;
 }

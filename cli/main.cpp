@@ -16,7 +16,8 @@ const CliCommand kCommands[] = {
     {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
     {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
     {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
-    {"imprimir", "velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ)", cmdImprimir},
+    {"imprimir", "velor imprimir --db PASTA --layout varzelo|tombelha (--ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},
+    {"impressoras", "velor impressoras                       lista as filas de impressão (a padrão marcada)", cmdImpressoras},
     {"servicos", "velor servicos [--tipos]                lista os contratos de serviço registrados", cmdServicos},
 };
 

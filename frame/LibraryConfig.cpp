@@ -8,11 +8,15 @@
 
 namespace frame {
 
+QString libraryConfigFile()
+{
+    const QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
+    return file.isEmpty() ? QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini")) : file;
+}
+
 LibraryConfig LibraryConfig::load()
 {
-    QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
-    if (file.isEmpty())
-        file = QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini"));
+    const QString file = libraryConfigFile();
     LibraryConfig c;
     if (QFileInfo::exists(file)) {
         QSettings ini(file, QSettings::IniFormat);
