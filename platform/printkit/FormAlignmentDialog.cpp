@@ -79,7 +79,7 @@ void FormAlignmentDialog::refresh()
     m_shown = std::move(aligned.document);
     m_warnings = aligned.warnings;
     m_warningLabel->setText(m_warnings.isEmpty() ? QString()
-                                                 : QStringLiteral(u"Atenção: %1 texto(s) fora do formulário. %2")
+                                                 : QStringLiteral(u"Atenção: %1 texto(s) cortado(s) pelo ajuste. %2")
                                                        .arg(m_warnings.size())
                                                        .arg(m_warnings.first()));
     m_warningLabel->setVisible(!m_warnings.isEmpty());

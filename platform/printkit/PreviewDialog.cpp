@@ -210,7 +210,7 @@ void PreviewDialog::applyAlignment()
     AlignedDocument aligned = alignDocument(m_document, a);
     m_shown = std::move(aligned.document);
     m_warnings = aligned.warnings;
-    m_warningLabel->setText(QStringLiteral(u"%1 texto(s) fora do formulário").arg(m_warnings.size()));
+    m_warningLabel->setText(QStringLiteral(u"%1 texto(s) cortado(s) pelo ajuste do formulário").arg(m_warnings.size()));
     m_warningLabel->setToolTip(m_warnings.join(u'\n'));
     m_warningLabel->setVisible(!m_warnings.isEmpty());
     m_view->setZoomPercent(m_view->zoomPercent());  // the form length may have changed
