@@ -17,7 +17,3 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);
-
-// Value of "--name value" in args; empty when absent.
-QString optionValue(const QStringList& args, const QString& name);
-bool hasOption(const QStringList& args, const QString& name);

@@ -1,4 +1,5 @@
 #include "CommandDatabase.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "CargasExpedidasSql.h"
@@ -14,7 +15,6 @@
 #include "spreadsheet/XlsxWriter.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSaveFile>
 
 #include <cmath>
@@ -40,30 +40,6 @@ struct Options {
     QString path;
 };
 
-// Reads "--name value" pairs; every option takes a value and may be given once.
-bool readPairs(const QStringList& args, QHash<QString, QString>* values, QString* problem)
-{
-    static const QStringList known = {"--db",       "--empresa", "--de",  "--ate", "--transportadora",
-                                      "--veiculo",  "--usuario", "--csv", "--xlsx", "--xls"};
-    for (int i = 0; i < args.size(); i += 2) {
-        const QString& name = args[i];
-        if (!known.contains(name)) {
-            *problem = QStringLiteral("opção desconhecida: %1").arg(name);
-            return false;
-        }
-        if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
-            *problem = QStringLiteral("falta o valor de %1").arg(name);
-            return false;
-        }
-        if (values->contains(name)) {
-            *problem = QStringLiteral("a opção %1 foi informada mais de uma vez").arg(name);
-            return false;
-        }
-        values->insert(name, args[i + 1]);
-    }
-    return true;
-}
-
 // A whole, non-negative code; nullopt when the text is not one.
 std::optional<double> code(const QString& text)
 {
@@ -82,23 +58,23 @@ std::optional<double> day(const QString& text)
     return db::toDayCount(d);
 }
 
-bool parseOptions(const QStringList& args, Options* o, QString* problem)
+// Reads the options into `o`; false with the problem when one is missing or wrong.
+bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
 {
-    QHash<QString, QString> v;
-    if (!readPairs(args, &v, problem))
-        return false;
-    o->folder = v.value("--db");
-    o->user = v.contains("--usuario") ? v.value("--usuario") : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    o->folder = cl.value(QStringLiteral("db"));
+    o->user = cl.isSet(QStringLiteral("usuario")) ? cl.value(QStringLiteral("usuario"))
+                                                  : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
     if (o->folder.isEmpty()) {
         *problem = QStringLiteral("informe a pasta do banco de dados (--db)");
         return false;
     }
-    const std::optional<double> empresa = v.contains("--empresa") ? code(v.value("--empresa")) : std::nullopt;
+    const std::optional<double> empresa =
+        cl.isSet(QStringLiteral("empresa")) ? code(cl.value(QStringLiteral("empresa"))) : std::nullopt;
     if (!empresa) {
         *problem = QStringLiteral("informe o código da empresa (--empresa), 0 para todas");
         return false;
     }
-    const std::optional<double> de = day(v.value("--de")), ate = day(v.value("--ate"));
+    const std::optional<double> de = day(cl.value(QStringLiteral("de"))), ate = day(cl.value(QStringLiteral("ate")));
     if (!de || !ate) {
         *problem = QStringLiteral("informe as datas inicial e final (--de e --ate) no formato dd/mm/aaaa");
         return false;
@@ -108,21 +84,21 @@ bool parseOptions(const QStringList& args, Options* o, QString* problem)
         return false;
     }
     std::optional<double> transportadora = 0.0, veiculo = 0.0;
-    if (v.contains("--transportadora"))
-        transportadora = code(v.value("--transportadora"));
-    if (v.contains("--veiculo"))
-        veiculo = code(v.value("--veiculo"));
+    if (cl.isSet(QStringLiteral("transportadora")))
+        transportadora = code(cl.value(QStringLiteral("transportadora")));
+    if (cl.isSet(QStringLiteral("veiculo")))
+        veiculo = code(cl.value(QStringLiteral("veiculo")));
     if (!transportadora || !veiculo) {
         *problem = QStringLiteral("os códigos de transportadora e veículo são números inteiros (0 para todos)");
         return false;
     }
     int outputs = 0;
     for (const char* f : {"csv", "xlsx", "xls"}) {
-        const QString opt = QStringLiteral("--") + QLatin1String(f);
-        if (v.contains(opt)) {
+        const QString opt = QLatin1String(f);
+        if (cl.isSet(opt)) {
             ++outputs;
             o->format = QLatin1String(f);
-            o->path = v.value(opt);
+            o->path = cl.value(opt);
         }
     }
     if (outputs != 1) {
@@ -220,14 +196,26 @@ spreadsheet::Sheet toSheet(const std::vector<QVariantList>& rows)
 
 int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    CommandLine cl(QStringLiteral("velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa "
+                                  "[--transportadora N] [--veiculo N] [--usuario U] (--csv ARQ | --xlsx ARQ | --xls ARQ)"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("empresa"), QStringLiteral("N"), QStringLiteral("código da empresa, 0 para todas"));
+    cl.addOption(QStringLiteral("de"), QStringLiteral("dd/mm/aaaa"), QStringLiteral("data inicial"));
+    cl.addOption(QStringLiteral("ate"), QStringLiteral("dd/mm/aaaa"), QStringLiteral("data final"));
+    cl.addOption(QStringLiteral("transportadora"), QStringLiteral("N"),
+                 QStringLiteral("código da transportadora, 0 para todas"));
+    cl.addOption(QStringLiteral("veiculo"), QStringLiteral("N"), QStringLiteral("código do veículo, 0 para todos"));
+    cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
+                 QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
+    cl.addOption(QStringLiteral("csv"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como texto CSV"));
+    cl.addOption(QStringLiteral("xlsx"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como planilha XLSX"));
+    cl.addOption(QStringLiteral("xls"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como planilha XLS"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
     Options o;
     QString problem;
-    if (!parseOptions(args, &o, &problem)) {
-        err << problem << "\n"
-            << "uso: velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa "
-               "[--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)\n";
-        return 2;
-    }
+    if (!parseOptions(cl, &o, &problem))
+        return cl.usageError(problem, err);
     try {
         CommandDatabase database(o.folder, o.user);
         // The session set-up of the library's own connection: the month names

@@ -1,4 +1,5 @@
 #include "CommandDatabase.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "FormularioFrete.h"
@@ -16,7 +17,6 @@
 #include "printkit/SpoolerSink.h"
 #include "printkit/TextDump.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -150,46 +150,66 @@ int deliver(printkit::TRDprint& kit, const printkit::Document& document, const O
 // left behind).
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const QString folder = optionValue(args, "--db");
-    const QString layout = optionValue(args, "--layout").toLower();
-    const QString company = optionValue(args, "--empresa");
-    const QString user = hasOption(args, "--usuario") ? optionValue(args, "--usuario")
-                                                      : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
-    const bool testPage = hasOption(args, "--teste");
+    CommandLine cl(QStringLiteral("velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) "
+                                  "[--empresa E] [--usuario U] "
+                                  "(--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) "
+                                  "[--deslocamento LINHAS,COLUNAS]"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("layout"), QStringLiteral("varzelo|tombelha"), QStringLiteral("layout do formulário"));
+    cl.addOption(QStringLiteral("ctrc"), QStringLiteral("N[,N...]"),
+                 QStringLiteral("números dos conhecimentos, na ordem de impressão"));
+    cl.addFlag(QStringLiteral("teste"), QStringLiteral("imprime a página de teste de alinhamento do layout"));
+    cl.addOption(QStringLiteral("empresa"), QStringLiteral("E"),
+                 QStringLiteral("empresa dos conhecimentos, quando os números existem em mais de uma"));
+    cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
+                 QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
+    cl.addOption(QStringLiteral("texto"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas como texto"));
+    cl.addOption(QStringLiteral("escp"), QStringLiteral("ARQ"), QStringLiteral("grava o fluxo ESC/P da impressora"));
+    cl.addOption(QStringLiteral("pdf"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas em PDF"));
+    cl.addOption(QStringLiteral("impressora"), QStringLiteral("FILA"),
+                 QStringLiteral(u"envia à fila de impressão FILA (o mesmo fluxo de --escp, alinhado para a fila)"));
+    cl.addOption(QStringLiteral("deslocamento"), QStringLiteral("LINHAS,COLUNAS"),
+                 QStringLiteral(u"desloca o formulário; com --impressora fica guardado para a fila e o layout"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    const QString folder = cl.value(QStringLiteral("db"));
+    const QString layout = cl.value(QStringLiteral("layout")).toLower();
+    const QString company = cl.value(QStringLiteral("empresa"));
+    const QString user = cl.isSet(QStringLiteral("usuario")) ? cl.value(QStringLiteral("usuario"))
+                                                             : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    const bool testPage = cl.isSet(QStringLiteral("teste"));
     QList<long long> numbers;
     std::vector<Output> outputs;
-    for (const auto& [option, kind] : {std::pair{"--texto", Output::Texto}, std::pair{"--escp", Output::Escp},
-                                       std::pair{"--pdf", Output::Pdf}, std::pair{"--impressora", Output::Fila}})
-        if (hasOption(args, option))
-            outputs.push_back({kind, optionValue(args, option)});
+    for (const auto& [option, kind] : {std::pair{"texto", Output::Texto}, std::pair{"escp", Output::Escp},
+                                       std::pair{"pdf", Output::Pdf}, std::pair{"impressora", Output::Fila}})
+        if (cl.isSet(QLatin1String(option)))
+            outputs.push_back({kind, cl.value(QLatin1String(option))});
     const LayoutFormulario* form = FormularioPorNome(layout);
-    if (!form || (!testPage && (folder.isEmpty() || !parseNumbers(optionValue(args, "--ctrc"), &numbers)))
-        || outputs.size() != 1 || outputs[0].path.isEmpty()) {
-        err << "uso: velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
-               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO | --impressora FILA) [--empresa E] "
-               "[--deslocamento LINHAS,COLUNAS]\n"
-               "     velor imprimir --layout varzelo|tombelha --teste "
-               "(--texto ARQUIVO | --escp ARQUIVO | --pdf ARQUIVO | --impressora FILA) "
-               "[--deslocamento LINHAS,COLUNAS]\n";
-        return 2;
-    }
+    if (!form)
+        return cl.usageError(QStringLiteral("informe o layout: --layout varzelo ou --layout tombelha"), err);
+    if (testPage && (cl.isSet(QStringLiteral("ctrc")) || cl.isSet(QStringLiteral("db"))))
+        return cl.usageError(QStringLiteral(u"--teste não usa banco nem conhecimentos"), err);
+    if (!testPage && folder.isEmpty())
+        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
+    if (!testPage && !parseNumbers(cl.value(QStringLiteral("ctrc")), &numbers))
+        return cl.usageError(QStringLiteral("informe os números dos conhecimentos com --ctrc N[,N...]"), err);
+    if (outputs.size() != 1 || outputs[0].path.isEmpty())
+        return cl.usageError(QStringLiteral(u"informe uma saída: --texto, --escp, --pdf ou --impressora"), err);
     std::optional<printkit::FormAlignment> offset;
-    if (hasOption(args, "--deslocamento")) {
+    if (cl.isSet(QStringLiteral("deslocamento"))) {
         printkit::FormAlignment a;
-        if (!printkit::parseOffset(optionValue(args, "--deslocamento"), &a)) {
-            err << QStringLiteral(u"--deslocamento pede LINHAS,COLUNAS: dois números inteiros de -%1 a %1\n")
-                       .arg(printkit::maxAlignmentOffset);
-            return 2;
-        }
+        if (!printkit::parseOffset(cl.value(QStringLiteral("deslocamento")), &a))
+            return cl.usageError(
+                QStringLiteral(u"--deslocamento pede LINHAS,COLUNAS: dois números inteiros de -%1 a %1")
+                    .arg(printkit::maxAlignmentOffset),
+                err);
         offset = a;
     }
     bool companyOk = true;
     if (!company.isEmpty())
         company.toLongLong(&companyOk);
-    if (!companyOk) {
-        err << "--empresa pede o código numérico da empresa\n";
-        return 2;
-    }
+    if (!companyOk)
+        return cl.usageError(QStringLiteral("--empresa pede o código numérico da empresa"), err);
     const Output output = outputs[0];
     if (output.kind == Output::Pdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         err << "a saída em PDF precisa da aplicação gráfica (QGuiApplication)\n";
@@ -290,12 +310,9 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 // asked.
 int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(u"Lista as filas de impressão do sistema."));
-    if (!parser.parse(QStringList{QStringLiteral("velor impressoras")} + args) || !parser.positionalArguments().isEmpty()) {
-        err << "uso: velor impressoras\n";
-        return 2;
-    }
+    CommandLine cl(QStringLiteral("velor impressoras"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
     std::vector<printkit::PrinterQueue> queues;
     QString error;
     if (!printkit::listPrinterQueues(&queues, &error)) {

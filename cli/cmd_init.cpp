@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "db/DatabaseError.h"
@@ -11,24 +12,32 @@
 // loads when asked. An existing database is never touched.
 int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const QString folder = optionValue(args, "--db");
-    if (folder.isEmpty()) {
-        err << "informe a pasta do banco com --db PASTA\n";
-        return 2;
-    }
+    CommandLine cl(QStringLiteral("velor init --db PASTA [--demo CARGAS] [--semente N]"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do novo banco de dados"));
+    cl.addOption(QStringLiteral("demo"), QStringLiteral("CARGAS"),
+                 QStringLiteral("gera dados de demonstração com cerca de CARGAS cargas"));
+    cl.addOption(QStringLiteral("semente"), QStringLiteral("N"),
+                 QStringLiteral("semente dos dados de demonstração (mesma semente, mesmos dados)"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    const QString folder = cl.value(QStringLiteral("db"));
+    if (folder.isEmpty())
+        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
     int loads = 0;
-    if (hasOption(args, "--demo")) {
+    if (cl.isSet(QStringLiteral("demo"))) {
         bool ok = false;
-        loads = optionValue(args, "--demo").toInt(&ok);
-        if (!ok || loads < 1) {
-            err << "--demo pede um número de cargas maior que zero\n";
-            return 2;
-        }
+        loads = cl.value(QStringLiteral("demo")).toInt(&ok);
+        if (!ok || loads < 1)
+            return cl.usageError(QStringLiteral("--demo pede um número de cargas maior que zero"), err);
     }
     embedded::DemoOptions opt;
     opt.referenceDay = db::toDayCount(QDate::currentDate());
-    if (hasOption(args, "--semente"))
-        opt.seed = optionValue(args, "--semente").toUInt();
+    if (cl.isSet(QStringLiteral("semente"))) {
+        bool ok = false;
+        opt.seed = cl.value(QStringLiteral("semente")).toUInt(&ok);
+        if (!ok)
+            return cl.usageError(QStringLiteral("--semente pede um número inteiro não negativo"), err);
+    }
     int lastShown = -1;
     opt.progress = [&](int pct) {
         if (pct / 10 != lastShown / 10) {

@@ -18,6 +18,7 @@
 //
 // Exit code 0; 1 for an unknown interface or unit; 2 for a usage error.
 
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "services/Services.h"
@@ -148,21 +149,22 @@ int listSummary(QTextStream &out)
 
 int cmdServicos(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    static const QStringList flags{"--tipos", "--resumo"};
-    static const QStringList valued{"--interface", "--unidade"};
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (valued.contains(args.at(i)) && i + 1 < args.size())
-            ++i;
-        else if (!flags.contains(args.at(i))) {
-            err << "uso: velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]\n";
-            return 2;
-        }
-    }
+    CommandLine cl(QStringLiteral("velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]"));
+    cl.addOption(QStringLiteral("interface"), QStringLiteral("NOME"), QStringLiteral("só a interface NOME"));
+    cl.addFlag(QStringLiteral("tipos"), QStringLiteral("lista os tipos de dados registrados"));
+    cl.addOption(QStringLiteral("unidade"), QStringLiteral("NOME"), QStringLiteral("com --tipos: só os da unidade NOME"));
+    cl.addFlag(QStringLiteral("resumo"), QStringLiteral("uma linha de totais por unidade"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    const bool types = cl.isSet(QStringLiteral("tipos")), summary = cl.isSet(QStringLiteral("resumo"));
+    if (int(types) + int(summary) + int(cl.isSet(QStringLiteral("interface"))) > 1
+        || (cl.isSet(QStringLiteral("unidade")) && !types))
+        return cl.usageError(QStringLiteral("escolha uma só listagem"), err);
 
     registerServiceContracts();
-    if (hasOption(args, QStringLiteral("--resumo")))
+    if (summary)
         return listSummary(out);
-    if (hasOption(args, QStringLiteral("--tipos")))
-        return listTypes(optionValue(args, QStringLiteral("--unidade")), out, err);
-    return listInterfaces(optionValue(args, QStringLiteral("--interface")), out, err);
+    if (types)
+        return listTypes(cl.value(QStringLiteral("unidade")), out, err);
+    return listInterfaces(cl.value(QStringLiteral("interface")), out, err);
 }

@@ -1,4 +1,5 @@
 #include "CommandDatabase.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "db/Connection.h"
@@ -17,20 +18,21 @@
 // environment variable VELOR_DB_PASSWORD.
 int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QStringList rest = args;
-    const QString folder = optionValue(rest, "--db");
-    const QString user = hasOption(rest, "--usuario") ? optionValue(rest, "--usuario")
-                                                      : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
-    for (const char* opt : {"--db", "--usuario"}) {
-        const int i = int(rest.indexOf(QLatin1String(opt)));
-        if (i >= 0)
-            rest.remove(i, std::min<qsizetype>(2, rest.size() - i));
-    }
-    if (folder.isEmpty() || rest.isEmpty()) {
-        err << "uso: velor sql --db PASTA COMANDO\n";
-        return 2;
-    }
-    const QString statement = rest.join(u' ');
+    CommandLine cl(QStringLiteral("velor sql --db PASTA [--usuario U] COMANDO"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
+                 QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
+    cl.allowPositional(QStringLiteral("COMANDO"), QStringLiteral("o comando SQL (as palavras são unidas por espaços)"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    const QString folder = cl.value(QStringLiteral("db"));
+    const QString user = cl.isSet(QStringLiteral("usuario")) ? cl.value(QStringLiteral("usuario"))
+                                                             : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    if (folder.isEmpty())
+        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
+    if (cl.positional().isEmpty())
+        return cl.usageError(QStringLiteral("informe o comando SQL"), err);
+    const QString statement = cl.positional().join(u' ');
     try {
         CommandDatabase database(folder, user);
 

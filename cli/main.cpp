@@ -16,30 +16,20 @@ const CliCommand kCommands[] = {
     {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
     {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
     {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
-    {"imprimir", "velor imprimir --db PASTA --layout varzelo|tombelha (--ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},
+    {"imprimir", "velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},
     {"impressoras", "velor impressoras                       lista as filas de impressão (a padrão marcada)", cmdImpressoras},
-    {"servicos", "velor servicos [--tipos]                lista os contratos de serviço registrados", cmdServicos},
+    {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };
 
-void usage(QTextStream& err)
+void usage(QTextStream& stream)
 {
-    err << "uso:\n";
+    stream << "uso:\n";
     for (const auto& c : kCommands)
-        err << "  " << QString::fromUtf8(c.usage) << "\n";
+        stream << "  " << QString::fromUtf8(c.usage) << "\n";
+    stream << "velor COMANDO --help mostra as opções de um comando\n";
 }
 
 } // namespace
-
-QString optionValue(const QStringList& args, const QString& name)
-{
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}
-
-bool hasOption(const QStringList& args, const QString& name)
-{
-    return args.contains(name);
-}
 
 int main(int argc, char** argv)
 {
@@ -54,9 +44,13 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
+    if (args.isEmpty()) {
         usage(err);
-        return args.isEmpty() ? 2 : 0;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        usage(out);
+        return 0;
     }
     const QString name = args.takeFirst();
     for (const auto& c : kCommands)

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -105,6 +106,49 @@ TEST_F(Programs, ImprimirWritesOnePageOfFortyEightLinesPerDocument)
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "99999999", "--empresa", "1",
                         "--texto", txt});
     EXPECT_NE(r.code, 0);
+}
+
+TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
+{
+    const QString fresh = s_dir->filePath("nao-criado");
+    const QString txt = s_dir->filePath("recusado.txt");
+    const QString csv = s_dir->filePath("recusado.csv");
+    const QStringList consulta = {"consulta", "--db", db(), "--empresa", "0", "--de", "01/01/2026",
+                                  "--ate", "02/01/2026", "--csv", csv};
+    const QStringList imprimir = {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--texto", txt};
+    const struct {
+        QStringList args;
+        const char* problem;
+    } refused[] = {
+        {{"init", "--db", fresh, "--demmo", "3"}, "--demmo"},
+        {{"init", "--db", fresh, "--db", fresh}, "mais de uma vez"},
+        {{"init", "--db", fresh, "sobra"}, "sobra"},
+        {{"init", "--db", "--demo", "3"}, "--db"},
+        {{"sql", "--db", db(), "--usuairo", "VELOR", "select 1 from dual"}, "--usuairo"},
+        {{"sql", "--db", db(), "--db", db(), "select 1 from dual"}, "mais de uma vez"},
+        {consulta + QStringList{"--empresas", "2"}, "--empresas"},
+        {consulta + QStringList{"--empresa", "2"}, "mais de uma vez"},
+        {imprimir + QStringList{"--empresas", "1"}, "--empresas"},
+        {imprimir + QStringList{"--layout", "tombelha"}, "mais de uma vez"},
+        {{"servicos", "--tipo"}, "--tipo"},
+        {{"servicos", "--tipos", "--tipos"}, "mais de uma vez"},
+    };
+    for (const auto& c : refused) {
+        const ProgramRun r = run(VELOR_CLI, c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.problem) && r.err.contains("uso: velor " + c.args[0])) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(txt));
+    EXPECT_FALSE(QFileInfo::exists(csv));
+
+    for (const char* command : {"init", "sql", "consulta", "imprimir", "servicos"}) {
+        const ProgramRun r = run(VELOR_CLI, {command, "--help"});
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: velor ") + command)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("--help")) << r.out.toStdString();
+    }
 }
 
 TEST_F(Programs, HostLoadsThePluginSyncsAndLeavesCleanly)
