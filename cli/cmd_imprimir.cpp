@@ -144,7 +144,8 @@ int deliver(printkit::TRDprint& kit, const printkit::Document& document, const O
 // --empresa chooses when several do. --teste prints the layout's alignment
 // test page instead of documents.
 // A queue prints with the form alignment kept for it and the layout; with
-// --deslocamento that offset is kept for them first. The files show the
+// --deslocamento it prints with that offset, kept for them once the queue
+// took the job. The files show the
 // layout as it stands, or moved by --deslocamento (kept nowhere). Exit codes:
 // 0 done, 1 failure, 2 wrong use, 3 the queue did not take the job (none is
 // left behind).
@@ -218,7 +219,9 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 
     // The component's output: the queue or the ESC/P file; the text and the
     // PDF are drawn from the document, so the printer stream goes nowhere.
-    auto prepare = [&](printkit::TRDprint& kit) -> bool {
+    // An offset given for a queue is kept for it only once the queue took the job.
+    std::optional<printkit::FormAlignment> toKeep;
+    auto prepare = [&](printkit::TRDprint& kit) {
         PrepararComponente(kit, *form);
         kit.OpcoesPreview.Preview = false;
         kit.printToFile.clear();
@@ -226,29 +229,33 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         if (output.kind == Output::Fila) {
             kit.printerName = output.path;
             if (offset) {
-                printkit::AlignmentStore store(kit.settingsFile);
-                printkit::FormAlignment kept = store.alignment(output.path, kit.layoutKey());
+                printkit::FormAlignment kept =
+                    printkit::AlignmentStore(kit.settingsFile).alignment(output.path, kit.layoutKey());
                 kept.lines = offset->lines;
                 kept.columns = offset->columns;
-                QString error;
-                if (!store.setAlignment(output.path, kit.layoutKey(), kept, &error)) {
-                    err << error << "\n";
-                    return false;
-                }
+                kit.alignmentOverride = kept;
+                toKeep = kept;
             }
         } else {
             kit.alignmentOverride = offset.value_or(printkit::FormAlignment());
             if (output.kind == Output::Escp)
                 kit.printToFile = output.path;
         }
-        return true;
+    };
+    auto finish = [&](const printkit::TRDprint& kit, int rc) {
+        QString error;
+        if (rc == 0 && toKeep
+            && !printkit::AlignmentStore(kit.settingsFile).setAlignment(output.path, kit.layoutKey(), *toKeep, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        return rc;
     };
 
     if (testPage) {
         printkit::TRDprint kit;
-        if (!prepare(kit))
-            return 1;
-        return deliver(kit, PaginaTesteFormulario(*form), output, out, err);
+        prepare(kit);
+        return finish(kit, deliver(kit, PaginaTesteFormulario(*form), output, out, err));
     }
 
     try {
@@ -267,8 +274,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         }
 
         printkit::TRDprint& kit = screen.RDprint1();
-        if (!prepare(kit))
-            return 1;
+        prepare(kit);
         // The run only places the pages: they go out below, once.
         QTemporaryDir scratch;
         if (!scratch.isValid()) {
@@ -294,7 +300,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
             return 1;
         kit.printToFile = realFile;
         kit.printerName = realQueue;
-        return deliver(kit, kit.documento(), output, out, err);
+        return finish(kit, deliver(kit, kit.documento(), output, out, err));
     } catch (const db::DatabaseError& e) {
         err << e.message() << "\n";
         return 1;

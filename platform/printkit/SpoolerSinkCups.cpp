@@ -63,11 +63,11 @@ PrinterQueue readQueue(ipp_t* response, ipp_attribute_t* attr, ipp_attribute_t**
 
 // Asks the spooler for one queue. False when it cannot be had: *missing
 // tells whether the spooler said that no such queue exists.
-bool askQueue(const QByteArray& name, PrinterQueue* queue, bool* missing)
+bool askQueue(const QByteArray& name, PrinterQueue* queue, bool* missing, const char* kind = "printers")
 {
     *missing = false;
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/%s/%s", kind,
                      name.constData());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
@@ -76,6 +76,8 @@ bool askQueue(const QByteArray& name, PrinterQueue* queue, bool* missing)
     IppMessage response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (!response.ipp || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
         *missing = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+        if (*missing && qstrcmp(kind, "printers") == 0)
+            return askQueue(name, queue, missing, "classes");  // a class of printers is a queue too
         return false;
     }
     ipp_attribute_t* attr = ippFirstAttribute(response.ipp);

@@ -180,6 +180,9 @@ TEST_F(Spooler, QueuesThatCannotPrintSayWhyAndKeepNoJob)
         EXPECT_TRUE(r.err.endsWith(".\n")) << "the spooler's own text follows: " << r.err.toStdString();
         EXPECT_EQ(cups.allJobs(c.queue), 0);
     }
+    const ProgramRun r = imprimir("tombelha", {"--impressora", "parada", "--deslocamento", "1,1"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(AlignmentStore(settings).alignment("parada", "Tombelha"), FormAlignment()) << "kept only once printed";
     EXPECT_TRUE(cups.captured("parada").isEmpty());
 }
 

@@ -107,8 +107,9 @@ QString CupsTestDaemon::writeConfiguration()
     // device's folder.
     const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                       | QFile::ReadOther | QFile::ExeOther;
-    QFile::setPermissions(root.path(), open);
-    QFile::setPermissions(root.filePath("saida"), open | QFile::WriteGroup | QFile::WriteOther);
+    if (!QFile::setPermissions(root.path(), open)
+        || !QFile::setPermissions(root.filePath("saida"), open | QFile::WriteGroup | QFile::WriteOther))
+        return QStringLiteral("cannot open the folders to the scheduler's user");
     for (const QFileInfo& entry : QDir(bin).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (entry.fileName() != QLatin1String("backend")
             && !QFile::link(entry.filePath(), root.filePath("bin/" + entry.fileName())))
