@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -341,6 +342,25 @@ TEST(SpoolerNoDefault, PreviewPrintWithoutADefaultQueueSaysSo)
     EXPECT_EQ(messages[0], QString::fromUtf8("Não foi possível imprimir o relatório: no default printer: "
                                              "No default destination."));
     EXPECT_EQ(cups.allJobs("bruta"), 0);
+}
+
+// With no scheduler at the address, listing and printing say so.
+TEST(SpoolerAbsent, ListingAndPrintingSayTheSpoolerDidNotAnswer)
+{
+    QTcpServer probe;  // a loopback port nobody listens on once closed
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QByteArray address = QByteArray("127.0.0.1:") + QByteArray::number(probe.serverPort());
+    probe.close();
+    qputenv("CUPS_SERVER", address);
+    ProgramRun r = velor({"impressoras"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("não foi possível consultar o servidor de impressão: ")))
+        << r.err.toStdString();
+    r = velor({"imprimir", "--layout", "varzelo", "--teste", "--impressora", "bruta"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível imprimir o relatório: o servidor de impressão "
+                                                   "não respondeu: ")))
+        << r.err.toStdString();
 }
 
 }  // namespace
