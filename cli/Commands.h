@@ -16,4 +16,5 @@ int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
+#include "FormularioFrete.h"
 #include "HeadlessFreightScreen.h"
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
@@ -11,20 +12,27 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "printkit/FormAlignment.h"
 #include "printkit/PdfExport.h"
+#include "printkit/SpoolerSink.h"
 #include "printkit/TextDump.h"
 
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 
 namespace {
 
 struct Output {
-    enum Kind { Texto, Escp, Pdf } kind = Texto;
-    QString path;
+    enum Kind { Texto, Escp, Pdf, Fila } kind = Texto;
+    QString path;  // the file, or the queue's name
 };
+
+// Exit code of a run that the printer queue did not take.
+constexpr int exitSpooler = 3;
 
 bool parseNumbers(const QString& text, QList<long long>* numbers)
 {
@@ -84,23 +92,74 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return true;
 }
 
+// Writes the aligned document (or sends it) to the output. The warnings of
+// the alignment go to err. Returns the exit code.
+int deliver(printkit::TRDprint& kit, const printkit::Document& document, const Output& output, QTextStream& out,
+            QTextStream& err)
+{
+    const QString queue = output.kind == Output::Fila ? output.path : QString();
+    const printkit::AlignedDocument aligned = printkit::alignDocument(document, kit.alinhamento(queue));
+    for (const QString& warning : aligned.warnings)
+        err << "aviso: " << warning << "\n";
+    QString error;
+    switch (output.kind) {
+    case Output::Fila:
+    case Output::Escp:
+        if (!kit.imprimirNaFila(document, queue, &error)) {
+            err << printkit::kitMessage(printkit::KitError::OutputFailed, 0, 0, error) << "\n";
+            return output.kind == Output::Fila ? exitSpooler : 1;
+        }
+        break;
+    case Output::Texto:
+        if (!writeText(output.path, printkit::textDump(aligned.document), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        break;
+    case Output::Pdf:
+        if (!printkit::writePdf(aligned.document, output.path, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        break;
+    }
+    if (output.kind == Output::Fila)
+        out << aligned.document.pages.size() << QStringLiteral(u" página(s) enviada(s) à fila ") << output.path << "\n";
+    else
+        out << aligned.document.pages.size() << QStringLiteral(u" página(s) em ") << output.path << "\n";
+    return 0;
+}
+
 }  // namespace
 
 // velor imprimir --db DIR --layout varzelo|tombelha --ctrc N[,N...]
-//                (--texto FILE | --escp FILE | --pdf FILE) [--empresa E] [--usuario U]
+//                (--texto FILE | --escp FILE | --pdf FILE | --impressora FILA)
+//                [--empresa E] [--usuario U] [--deslocamento LINHAS,COLUNAS]
+// velor imprimir --layout varzelo|tombelha --teste (saídas e deslocamento como acima)
 // Prints freight documents by number, in the order given, with the library's
 // print run on a screen without widgets and without the preview: the printer
-// stream goes to the ESC/P file, or the pages to a text picture (one line per
-// form line, pages separated by a form feed line) or a PDF. The company is the
-// one that holds the numbers; --empresa chooses when several do.
+// stream goes to the ESC/P file or, as one raw job, to the spooler queue, or
+// the pages to a text picture (one line per form line, pages separated by a
+// form feed line) or a PDF. The company is the one that holds the numbers;
+// --empresa chooses when several do. --teste prints the layout's alignment
+// test page instead of documents.
+// A queue prints with the form alignment kept for it and the layout; with
+// --deslocamento it prints with that offset, kept for them once the queue
+// took the job. The files show the
+// layout as it stands, or moved by --deslocamento (kept nowhere). Exit codes:
+// 0 done, 1 failure, 2 wrong use, 3 the queue did not take the job (none is
+// left behind).
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    CommandLine cl(QStringLiteral("velor imprimir --db PASTA --layout varzelo|tombelha --ctrc N[,N...] "
-                                  "[--empresa E] [--usuario U] (--texto ARQ | --escp ARQ | --pdf ARQ)"));
+    CommandLine cl(QStringLiteral("velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) "
+                                  "[--empresa E] [--usuario U] "
+                                  "(--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) "
+                                  "[--deslocamento LINHAS,COLUNAS]"));
     cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
     cl.addOption(QStringLiteral("layout"), QStringLiteral("varzelo|tombelha"), QStringLiteral("layout do formulário"));
     cl.addOption(QStringLiteral("ctrc"), QStringLiteral("N[,N...]"),
                  QStringLiteral("números dos conhecimentos, na ordem de impressão"));
+    cl.addFlag(QStringLiteral("teste"), QStringLiteral("imprime a página de teste de alinhamento do layout"));
     cl.addOption(QStringLiteral("empresa"), QStringLiteral("E"),
                  QStringLiteral("empresa dos conhecimentos, quando os números existem em mais de uma"));
     cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
@@ -108,6 +167,10 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     cl.addOption(QStringLiteral("texto"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas como texto"));
     cl.addOption(QStringLiteral("escp"), QStringLiteral("ARQ"), QStringLiteral("grava o fluxo ESC/P da impressora"));
     cl.addOption(QStringLiteral("pdf"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas em PDF"));
+    cl.addOption(QStringLiteral("impressora"), QStringLiteral("FILA"),
+                 QStringLiteral(u"envia à fila de impressão FILA (o mesmo fluxo de --escp, alinhado para a fila)"));
+    cl.addOption(QStringLiteral("deslocamento"), QStringLiteral("LINHAS,COLUNAS"),
+                 QStringLiteral(u"desloca o formulário; com --impressora fica guardado para a fila e o layout"));
     if (const int rc = cl.parse(args, out, err); rc >= 0)
         return rc;
     const QString folder = cl.value(QStringLiteral("db"));
@@ -115,20 +178,34 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     const QString company = cl.value(QStringLiteral("empresa"));
     const QString user = cl.isSet(QStringLiteral("usuario")) ? cl.value(QStringLiteral("usuario"))
                                                              : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
+    const bool testPage = cl.isSet(QStringLiteral("teste"));
     QList<long long> numbers;
     std::vector<Output> outputs;
     for (const auto& [option, kind] : {std::pair{"texto", Output::Texto}, std::pair{"escp", Output::Escp},
-                                       std::pair{"pdf", Output::Pdf}})
+                                       std::pair{"pdf", Output::Pdf}, std::pair{"impressora", Output::Fila}})
         if (cl.isSet(QLatin1String(option)))
             outputs.push_back({kind, cl.value(QLatin1String(option))});
-    if (folder.isEmpty())
-        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
-    if (layout != QLatin1String("varzelo") && layout != QLatin1String("tombelha"))
+    const LayoutFormulario* form = FormularioPorNome(layout);
+    if (!form)
         return cl.usageError(QStringLiteral("informe o layout: --layout varzelo ou --layout tombelha"), err);
-    if (!parseNumbers(cl.value(QStringLiteral("ctrc")), &numbers))
+    if (testPage && (cl.isSet(QStringLiteral("ctrc")) || cl.isSet(QStringLiteral("db"))))
+        return cl.usageError(QStringLiteral(u"--teste não usa banco nem conhecimentos"), err);
+    if (!testPage && folder.isEmpty())
+        return cl.usageError(QStringLiteral("informe a pasta do banco com --db PASTA"), err);
+    if (!testPage && !parseNumbers(cl.value(QStringLiteral("ctrc")), &numbers))
         return cl.usageError(QStringLiteral("informe os números dos conhecimentos com --ctrc N[,N...]"), err);
     if (outputs.size() != 1 || outputs[0].path.isEmpty())
-        return cl.usageError(QStringLiteral("informe um arquivo de saída: --texto, --escp ou --pdf"), err);
+        return cl.usageError(QStringLiteral(u"informe uma saída: --texto, --escp, --pdf ou --impressora"), err);
+    std::optional<printkit::FormAlignment> offset;
+    if (cl.isSet(QStringLiteral("deslocamento"))) {
+        printkit::FormAlignment a;
+        if (!printkit::parseOffset(cl.value(QStringLiteral("deslocamento")), &a))
+            return cl.usageError(
+                QStringLiteral(u"--deslocamento pede LINHAS,COLUNAS: dois números inteiros de -%1 a %1")
+                    .arg(printkit::maxAlignmentOffset),
+                err);
+        offset = a;
+    }
     bool companyOk = true;
     if (!company.isEmpty())
         company.toLongLong(&companyOk);
@@ -139,10 +216,46 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "a saída em PDF precisa da aplicação gráfica (QGuiApplication)\n";
         return 1;
     }
-    QTemporaryDir scratch;  // the printer stream nobody asked for
-    if (output.kind != Output::Escp && !scratch.isValid()) {
-        err << "não foi possível criar uma pasta temporária\n";
-        return 1;
+
+    // The component's output: the queue or the ESC/P file; the text and the
+    // PDF are drawn from the document, so the printer stream goes nowhere.
+    // An offset given for a queue is kept for it only once the queue took the job.
+    std::optional<printkit::FormAlignment> toKeep;
+    auto prepare = [&](printkit::TRDprint& kit) {
+        PrepararComponente(kit, *form);
+        kit.OpcoesPreview.Preview = false;
+        kit.printToFile.clear();
+        kit.printerName.clear();
+        if (output.kind == Output::Fila) {
+            kit.printerName = output.path;
+            if (offset) {
+                printkit::FormAlignment kept =
+                    printkit::AlignmentStore(kit.settingsFile).alignment(output.path, kit.layoutKey());
+                kept.lines = offset->lines;
+                kept.columns = offset->columns;
+                kit.alignmentOverride = kept;
+                toKeep = kept;
+            }
+        } else {
+            kit.alignmentOverride = offset.value_or(printkit::FormAlignment());
+            if (output.kind == Output::Escp)
+                kit.printToFile = output.path;
+        }
+    };
+    auto finish = [&](const printkit::TRDprint& kit, int rc) {
+        QString error;
+        if (rc == 0 && toKeep
+            && !printkit::AlignmentStore(kit.settingsFile).setAlignment(output.path, kit.layoutKey(), *toKeep, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        return rc;
+    };
+
+    if (testPage) {
+        printkit::TRDprint kit;
+        prepare(kit);
+        return finish(kit, deliver(kit, PaginaTesteFormulario(*form), output, out, err));
     }
 
     try {
@@ -161,8 +274,16 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         }
 
         printkit::TRDprint& kit = screen.RDprint1();
-        kit.OpcoesPreview.Preview = false;
-        kit.printToFile = output.kind == Output::Escp ? output.path : scratch.filePath("job.prn");
+        prepare(kit);
+        // The run only places the pages: they go out below, once.
+        QTemporaryDir scratch;
+        if (!scratch.isValid()) {
+            err << "não foi possível criar uma pasta temporária\n";
+            return 1;
+        }
+        const QString realFile = kit.printToFile;
+        const QString realQueue = kit.printerName;
+        kit.printToFile = scratch.filePath("job.prn");
         bool kitFailed = false;
         kit.OnErro = [&](int number, const QString& message) {
             err << message << "\n";
@@ -170,26 +291,16 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
                 kitFailed = true;
         };
 
-        TF_Fretes_CTRC* form = &screen;
-        if (layout == QLatin1String("varzelo"))
-            Impressao_Frete_CTRC_Varzelo(&form);
+        TF_Fretes_CTRC* tela = &screen;
+        if (form == &FormularioVarzelo())
+            Impressao_Frete_CTRC_Varzelo(&tela);
         else
-            Impressao_Frete_CTRC_Tombelha(&form);
+            Impressao_Frete_CTRC_Tombelha(&tela);
         if (kitFailed)
             return 1;
-
-        const printkit::Document& document = kit.documento();
-        QString error;
-        if (output.kind == Output::Texto && !writeText(output.path, printkit::textDump(document), &error)) {
-            err << error << "\n";
-            return 1;
-        }
-        if (output.kind == Output::Pdf && !printkit::writePdf(document, output.path, &error)) {
-            err << error << "\n";
-            return 1;
-        }
-        out << document.pages.size() << " página(s) em " << output.path << "\n";
-        return 0;
+        kit.printToFile = realFile;
+        kit.printerName = realQueue;
+        return finish(kit, deliver(kit, kit.documento(), output, out, err));
     } catch (const db::DatabaseError& e) {
         err << e.message() << "\n";
         return 1;
@@ -197,4 +308,32 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         err << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
+}
+
+// velor impressoras
+// Lists the spooler's printer queues, one a line: the name, " (padrão)" for
+// the default queue, a tab and the state. Exit 1 when the spooler cannot be
+// asked.
+int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    CommandLine cl(QStringLiteral("velor impressoras"));
+    if (const int rc = cl.parse(args, out, err); rc >= 0)
+        return rc;
+    std::vector<printkit::PrinterQueue> queues;
+    QString error;
+    if (!printkit::listPrinterQueues(&queues, &error)) {
+        err << QStringLiteral(u"não foi possível consultar o servidor de impressão: %1\n").arg(error);
+        return 1;
+    }
+    if (queues.empty())
+        out << QStringLiteral(u"nenhuma fila de impressão\n");
+    for (const printkit::PrinterQueue& q : queues) {
+        QString state = q.stopped ? QStringLiteral("parada") : QStringLiteral("pronta");
+        if (!q.accepting)
+            state += QStringLiteral(u", não aceita trabalhos");
+        if (!q.stateMessage.isEmpty())
+            state += QStringLiteral(" (%1)").arg(q.stateMessage);
+        out << q.name << (q.isDefault ? QStringLiteral(u" (padrão)") : QString()) << "\t" << state << "\n";
+    }
+    return 0;
 }

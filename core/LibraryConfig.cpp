@@ -8,13 +8,17 @@
 
 namespace core {
 
+QString libraryConfigFile()
+{
+    const QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
+    return file.isEmpty() ? QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini")) : file;
+}
+
 LibraryConfig LibraryConfig::load()
 {
+    const QString file = libraryConfigFile();
     LibraryConfig c;
     c.hostFolder = hostExecutableDir();
-    QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
-    if (file.isEmpty())
-        file = QDir(c.hostFolder).filePath(QStringLiteral("velor_cargas.ini"));
     if (QFileInfo::exists(file)) {
         QSettings ini(file, QSettings::IniFormat);
         ini.beginGroup(QStringLiteral("Database"));

@@ -22,4 +22,9 @@ struct LibraryConfig {
     static LibraryConfig load();
 };
 
+// The library's settings file: VELOR_CARGAS_CONFIG when set, else
+// "velor_cargas.ini" in the host executable's folder. Also where the print
+// kit keeps form alignments and printer choices.
+QString libraryConfigFile();
+
 } // namespace core

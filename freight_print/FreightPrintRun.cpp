@@ -5,16 +5,14 @@
 
 #include <exception>
 
-void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, int linhas, const LayoutDocumento& layout)
+void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, const LayoutFormulario& formulario,
+                             const LayoutDocumento& layout)
 {
     TF_Fretes_CTRC& tela = **FormRef;
     printkit::TRDprint& rd = tela.RDprint1();
     std::exception_ptr erro;
     try {
-        rd.TamanhoQteLPP = printkit::Seis;
-        rd.FonteTamanhoPadrao = printkit::S17cpp;
-        rd.TamanhoQteLinhas = linhas;
-        rd.TamanhoQteColunas = 140;
+        PrepararComponente(rd, formulario);
         rd.Abrir();
         const QList<db::Query::Bookmark> selecionadas = tela.DBGrid1SelectedRows();
         db::Query& fretes = tela.Q_Fretes();

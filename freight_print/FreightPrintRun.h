@@ -3,6 +3,7 @@
 // The print run that both freight layouts share, and the rules by which a
 // document's values become printed texts.
 
+#include "FormularioFrete.h"
 #include "U_Fretes_CTRC.h"
 
 #include <QString>
@@ -13,14 +14,16 @@
 using LayoutDocumento = std::function<void(TF_Fretes_CTRC& tela)>;
 
 // Runs a print job on the screen held by *FormRef (the host's variable, as the
-// export receives it): sets the page format (6 lines per inch, default pitch
-// 17 per inch, `linhas` lines of 140 columns), opens the job and prints each
+// export receives it): prepares RDprint1 for the form (PrepararComponente:
+// 6 lines per inch, default pitch 17 per inch, the form's lines of 140
+// columns, its alignment key and test page), opens the job and prints each
 // row selected in DBGrid1, in selection order, on its own page (NovaPagina
 // before every document but the first). The closing step always runs, also
 // after an error: Fechar on RDprint1 (the preview or the printer), then
 // AtualizaFretes. An error that interrupted the run is thrown again after it.
 // Nothing is written to the database.
-void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, int linhas, const LayoutDocumento& layout);
+void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, const LayoutFormulario& formulario,
+                             const LayoutDocumento& layout);
 
 // The five values of a sender's or a recipient's block.
 struct DadosParte {

@@ -95,5 +95,5 @@ void ImprimirDocumentoTombelha(TF_Fretes_CTRC& tela)
 
 void Impressao_Frete_CTRC_Tombelha(TF_Fretes_CTRC* const* FormRef)
 {
-    ExecutarImpressaoFretes(FormRef, 36, ImprimirDocumentoTombelha);
+    ExecutarImpressaoFretes(FormRef, FormularioTombelha(), ImprimirDocumentoTombelha);
 }

@@ -83,5 +83,5 @@ void ImprimirDocumentoVarzelo(TF_Fretes_CTRC& tela)
 
 void Impressao_Frete_CTRC_Varzelo(TF_Fretes_CTRC* const* FormRef)
 {
-    ExecutarImpressaoFretes(FormRef, 48, ImprimirDocumentoVarzelo);
+    ExecutarImpressaoFretes(FormRef, FormularioVarzelo(), ImprimirDocumentoVarzelo);
 }

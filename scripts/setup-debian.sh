@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libgsf-1-dev libcups2-dev
+  cups
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-xlrd python3-openpyxl poppler-utils
   fonts-dejavu-core fontconfig

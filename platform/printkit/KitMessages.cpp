@@ -17,6 +17,8 @@ QString kitMessage(KitError error, int line, int column, const QString& detail)
         return QStringLiteral(u"Erro #09 - (POSIÇÃO INVÁLIDA) Linha %1, Coluna %2").arg(line).arg(column);
     case KitError::OutputFailed:
         return QStringLiteral(u"Não foi possível imprimir o relatório: %1").arg(detail);
+    case KitError::SettingsNotSaved:
+        return QStringLiteral(u"Não foi possível guardar a configuração de impressão: %1").arg(detail);
     }
     return {};
 }

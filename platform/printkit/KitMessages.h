@@ -13,6 +13,7 @@ enum class KitError {
     PrintWithoutJob = 6,   // ImpF / ImpDireita without a job
     InvalidPosition = 9,   // a text outside the page; goes to the error event only
     OutputFailed = 100,    // the job could not reach the printer (the kit's own)
+    SettingsNotSaved = 101, // the printer choice or alignment could not be kept (the kit's own)
 };
 
 // The message of an error. `line`, `column` fill the invalid-position message;

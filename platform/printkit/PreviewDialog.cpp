@@ -1,15 +1,18 @@
 #include "PreviewDialog.h"
 
+#include "FormAlignmentDialog.h"
 #include "PagePainter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <array>
@@ -79,7 +82,7 @@ void PageView::setAccents(Accents accents)
 
 PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
                              std::function<void()> print, QWidget* parent)
-    : QDialog(parent), m_document(document), m_print(std::move(print))
+    : QDialog(parent), m_document(document), m_shown(document), m_print(std::move(print))
 {
     setObjectName(QStringLiteral("previewRelatorio"));
     setWindowTitle(document.title.isEmpty() ? QStringLiteral("Visualização")
@@ -108,6 +111,19 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
     for (const int z : zoomSteps)
         m_zoom->addItem(QStringLiteral("%1%").arg(z), z);
 
+    m_queue = new QComboBox(this);
+    m_queue->setObjectName(QStringLiteral("comboImpressora"));
+    m_queue->setToolTip(QStringLiteral("Fila de impressão"));
+    m_queue->setVisible(false);
+    m_adjust = button(QStringLiteral("Ajustar formulário"), "botaoAjustar");
+    m_adjust->setVisible(false);
+    m_testPage = button(QStringLiteral("Página de teste"), "botaoPaginaTeste");
+    m_testPage->setVisible(false);
+    m_warningLabel = new QLabel(this);
+    m_warningLabel->setObjectName(QStringLiteral("rotuloAvisos"));
+    m_warningLabel->setStyleSheet(QStringLiteral("color: #a04000;"));
+    m_warningLabel->setVisible(false);
+
     auto* printButtonWidget = button(QStringLiteral("Imprimir"), "botaoImprimir");
     printButtonWidget->setEnabled(printButton == PrintButton::Enabled);
     printButtonWidget->setVisible(printButton != PrintButton::Hidden);
@@ -122,10 +138,14 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
     bar->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
     bar->addWidget(m_zoom);
     bar->addStretch();
+    bar->addWidget(m_warningLabel);
+    bar->addWidget(m_adjust);
+    bar->addWidget(m_testPage);
+    bar->addWidget(m_queue);
     bar->addWidget(printButtonWidget);
     bar->addWidget(closeButton);
 
-    m_view = new PageView(m_document, this);
+    m_view = new PageView(m_shown, this);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("rolagemPreview"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -147,6 +167,12 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
             m_print();
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_queue, &QComboBox::currentIndexChanged, this, [this] { applyAlignment(); });
+    connect(m_adjust, &QPushButton::clicked, this, [this] { adjustForm(); });
+    connect(m_testPage, &QPushButton::clicked, this, [this] {
+        if (m_choice.printTestPage)
+            m_choice.printTestPage(selectedQueue());
+    });
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, m_next, &QPushButton::click);
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
@@ -161,6 +187,69 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
 void PreviewDialog::setAccents(Accents accents)
 {
     m_view->setAccents(accents);
+}
+
+void PreviewDialog::setPrinterChoice(PrinterChoice choice)
+{
+    m_choice = std::move(choice);
+    const QSignalBlocker block(m_queue);
+    m_queue->clear();
+    int selected = -1;  // none: Imprimir goes to the default queue
+    for (const PrinterQueue& q : m_choice.queues) {
+        m_queue->addItem(q.isDefault ? QStringLiteral(u"%1 (padrão)").arg(q.name) : q.name, q.name);
+        if (q.name == m_choice.preselected)
+            selected = m_queue->count() - 1;
+    }
+    m_queue->setCurrentIndex(selected);
+    m_queue->setVisible(true);
+    m_queue->setEnabled(m_queue->count() > 0);
+    m_adjust->setVisible(bool(m_choice.saveAlignment));
+    m_adjust->setEnabled(m_queue->count() > 0);
+    m_testPage->setVisible(bool(m_choice.printTestPage));
+    applyAlignment();
+}
+
+QString PreviewDialog::selectedQueue() const
+{
+    return m_queue->currentIndex() >= 0 ? m_queue->currentData().toString() : QString();
+}
+
+void PreviewDialog::applyAlignment()
+{
+    const QString queue = selectedQueue();
+    const FormAlignment a = m_choice.alignment && !queue.isEmpty() ? m_choice.alignment(queue) : FormAlignment();
+    AlignedDocument aligned = alignDocument(m_document, a);
+    m_shown = std::move(aligned.document);
+    m_warnings = aligned.warnings;
+    m_warningLabel->setText(QStringLiteral(u"%1 texto(s) cortado(s) pelo ajuste do formulário").arg(m_warnings.size()));
+    m_warningLabel->setToolTip(m_warnings.join(u'\n'));
+    m_warningLabel->setVisible(!m_warnings.isEmpty());
+    m_view->setZoomPercent(m_view->zoomPercent());  // the form length may have changed
+    showPage(m_view->pageIndex());
+}
+
+void PreviewDialog::adjustForm()
+{
+    const QString queue = selectedQueue();
+    if (queue.isEmpty() || !m_choice.saveAlignment)
+        return;
+    FormAlignmentDialog dialog(m_document, m_view->pageIndex(), m_choice.alignment(queue),
+                               QStringLiteral(u"Fila %1").arg(queue), this);
+    const int result = m_choice.runModal ? m_choice.runModal(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    QString error;
+    if (!m_choice.saveAlignment(queue, dialog.alignment(), &error)) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral(u"Não foi possível guardar o ajuste do formulário: %1").arg(error),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("caixaAviso"));
+        if (m_choice.runModal)
+            m_choice.runModal(box);
+        else
+            box.exec();
+    }
+    applyAlignment();
 }
 
 int PreviewDialog::pageCount() const

@@ -4,11 +4,14 @@
 // navigation, zoom and a print button.
 
 #include "EscpEncoder.h"
+#include "FormAlignment.h"
 #include "PageModel.h"
+#include "SpoolerSink.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -47,6 +50,21 @@ private:
 // State of the print button, as the component's preview options set it.
 enum class PrintButton { Enabled, Disabled, Hidden };
 
+// What the preview offers around printing to a spooler queue: the queue to
+// print to, the form alignment of the chosen queue (shown in the pages and
+// changed through the "Ajustar formulário" dialog) and the test page.
+struct PrinterChoice {
+    std::vector<PrinterQueue> queues;
+    QString preselected;  // a name from `queues`, else the first
+    std::function<FormAlignment(const QString& queue)> alignment;
+    // Keeps a changed alignment; null: the alignment cannot be changed here.
+    std::function<bool(const QString& queue, const FormAlignment&, QString* error)> saveAlignment;
+    // Prints the test page to the queue; null: no test page button.
+    std::function<void(const QString& queue)> printTestPage;
+    // Runs the preview's own modal dialogs; null: exec.
+    std::function<int(QDialog&)> runModal;
+};
+
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -63,10 +81,27 @@ public:
     // How the printer receives the texts, so that the pages show what it prints.
     void setAccents(Accents accents);
 
+    // Offers the queues, alignment and test page of `choice`; the pages are
+    // then shown aligned for the chosen queue.
+    void setPrinterChoice(PrinterChoice choice);
+    // The chosen queue; empty without a choice (the default queue).
+    QString selectedQueue() const;
+    // Warnings of the alignment now shown (texts clipped or left out).
+    QStringList alignmentWarnings() const { return m_warnings; }
+
 private:
     void showPage(int index);
+    void applyAlignment();
+    void adjustForm();
 
     const Document& m_document;
+    Document m_shown;  // the document as the chosen queue would print it
+    QStringList m_warnings;
+    PrinterChoice m_choice;
+    QComboBox* m_queue = nullptr;
+    QPushButton* m_adjust = nullptr;
+    QPushButton* m_testPage = nullptr;
+    QLabel* m_warningLabel = nullptr;
     std::function<void()> m_print;
     PageView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -6,9 +6,9 @@
 #include "SpoolerSink.h"
 
 #include <QMessageBox>
-#include <QPrinterInfo>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace printkit {
@@ -161,19 +161,65 @@ void TRDprint::Fechar()
         const PrintButton button = OpcoesPreview.BotaoImprimir == Ativo     ? PrintButton::Enabled
                                    : OpcoesPreview.BotaoImprimir == Inativo ? PrintButton::Disabled
                                                                             : PrintButton::Hidden;
-        PreviewDialog preview(m_document, button, [this] { printFromPreview(); }, ownerWidget());
-        preview.setAccents(accents());  // the preview shows what the printer prints
+        PreviewDialog* shown = nullptr;
+        PreviewDialog preview(
+            m_document, button, [this, &shown] {
+                const QString queue = shown->selectedQueue();
+                printFromPreview(queue.isEmpty() ? printerName : queue);
+            }, ownerWidget());
+        shown = &preview;
+        if (printToFile.isEmpty())
+            preview.setPrinterChoice(printerChoice());
         runModal(preview);
         return;
     }
-    printFromPreview();
+    printFromPreview(printerName);
 }
 
-void TRDprint::printFromPreview()
+PrinterChoice TRDprint::printerChoice()
+{
+    PrinterChoice choice;
+    QString error;
+    listPrinterQueues(&choice.queues, &error);  // no list: the choice stays empty, printing says why
+    const AlignmentStore store(settingsFile);
+    const QString remembered = store.lastQueue(layoutKey());
+    auto listed = [&](const QString& name) {
+        return std::any_of(choice.queues.begin(), choice.queues.end(),
+                           [&](const PrinterQueue& q) { return q.name == name; });
+    };
+    if (!remembered.isEmpty() && listed(remembered))
+        choice.preselected = remembered;
+    else if (!printerName.isEmpty())
+        choice.preselected = printerName;
+    else
+        for (const PrinterQueue& q : choice.queues)
+            if (q.isDefault)
+                choice.preselected = q.name;
+    choice.alignment = [this](const QString& queue) { return alinhamento(queue); };
+    if (!alignmentOverride)
+        choice.saveAlignment = [this](const QString& queue, const FormAlignment& a, QString* error) {
+            return AlignmentStore(settingsFile).setAlignment(queue, layoutKey(), a, error);
+        };
+    if (testPage)
+        choice.printTestPage = [this](const QString& queue) {
+            QString error;
+            if (!imprimirNaFila(testPage(), queue, &error))
+                report(KitError::OutputFailed, 0, 0, error);
+        };
+    choice.runModal = [this](QDialog& dialog) { return runModal(dialog); };
+    return choice;
+}
+
+void TRDprint::printFromPreview(const QString& queue)
 {
     QString error;
-    if (!imprimir(m_document, &error))
+    if (!imprimirNaFila(m_document, queue, &error)) {
         report(KitError::OutputFailed, 0, 0, error);
+        return;
+    }
+    if (OpcoesPreview.Preview && printToFile.isEmpty() && !settingsFile.isEmpty() && !queue.isEmpty()
+        && !AlignmentStore(settingsFile).setLastQueue(layoutKey(), queue, &error))
+        report(KitError::SettingsNotSaved, 0, 0, error);
 }
 
 Accents TRDprint::accents() const
@@ -186,18 +232,38 @@ QByteArray TRDprint::printerStream(const Document& document) const
     return encodeEscp(document, accents());
 }
 
+QString TRDprint::layoutKey() const
+{
+    return layoutName.isEmpty() ? reportTitle : layoutName;
+}
+
+FormAlignment TRDprint::alinhamento(const QString& queue) const
+{
+    if (alignmentOverride)
+        return *alignmentOverride;
+    if (queue.isEmpty())
+        return {};
+    return AlignmentStore(settingsFile).alignment(queue, layoutKey());
+}
+
 bool TRDprint::imprimir(const Document& document, QString* error) const
 {
-    const QByteArray bytes = printerStream(document);
+    return imprimirNaFila(document, printerName, error);
+}
+
+bool TRDprint::imprimirNaFila(const Document& document, const QString& queue, QString* error) const
+{
     const QString title = document.title.isEmpty() ? QStringLiteral("RDprint") : document.title;
     if (!printToFile.isEmpty()) {
+        const QByteArray bytes = printerStream(alignDocument(document, alinhamento(queue)).document);
         FileSink sink(printToFile);
         return sendToSink(sink, title, bytes, error);
     }
     // Without the spooler the original wrote to a port; this kit always goes
     // through the spooler, as a raw job.
-    const QString queue = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
-    SpoolerSink sink(queue);
+    const QString target = queue.isEmpty() ? defaultPrinterQueue() : queue;
+    const QByteArray bytes = printerStream(alignDocument(document, alinhamento(target)).document);
+    SpoolerSink sink(target);
     return sendToSink(sink, title, bytes, error);
 }
 

@@ -5,6 +5,7 @@
 // closing the job shows the modal preview (printing from there) or prints.
 
 #include "EscpEncoder.h"
+#include "FormAlignment.h"
 #include "KitMessages.h"
 #include "PageModel.h"
 
@@ -14,11 +15,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
 
 namespace printkit {
+
+struct PrinterChoice;
 
 // Lines per inch of the job.
 enum TTamanhoQteLPP { Seis, Oito };
@@ -79,6 +83,17 @@ public:
     QString printerName;  // spooler queue; empty: the system's default printer
     QString printToFile;  // when set, printing writes the printer stream to this file instead
 
+    // Form alignment (FormAlignment.h): kept in `settingsFile` per queue and
+    // `layoutName` (the report title when empty), with the last queue chosen
+    // in the preview. An empty settingsFile keeps nothing. When
+    // alignmentOverride is set it is used for every queue and nothing is read.
+    QString settingsFile;
+    QString layoutName;
+    std::optional<FormAlignment> alignmentOverride;
+    // The layout's alignment test page; when set, the preview offers a button
+    // that prints it to the chosen queue.
+    std::function<Document()> testPage;
+
     // Error event: number and message. Unassigned, every message but #09 is
     // shown in an error box with an OK button; #09 only ever goes here.
     std::function<void(int numero, const QString& mensagem)> OnErro;
@@ -108,8 +123,16 @@ public:
     // The job being placed, or the last one closed.
     const Document& documento() const { return m_document; }
 
-    // Sends a document to the printer (or to printToFile) as a raw ESC/P job.
+    // Sends a document to the printer (or to printToFile) as a raw ESC/P job,
+    // aligned for its queue: printerName, else the spooler's default queue.
     bool imprimir(const Document& document, QString* error) const;
+    // The same to the queue `queue` (empty: the default queue).
+    bool imprimirNaFila(const Document& document, const QString& queue, QString* error) const;
+    // The alignment that printing to `queue` uses: the override, else the one
+    // kept for the queue and layout; zero for an unnamed queue.
+    FormAlignment alinhamento(const QString& queue) const;
+    // The settings key of the layout.
+    QString layoutKey() const;
     // The printer stream of a document with this component's settings.
     QByteArray printerStream(const Document& document) const;
     // How texts reach the printer with this component's settings.
@@ -124,7 +147,8 @@ public:
 private:
     void report(KitError error, int line = 0, int column = 0, const QString& detail = {});
     void place(int linha, int coluna, const QString& texto, TFonte fonte, bool rightAligned);
-    void printFromPreview();
+    void printFromPreview(const QString& queue);
+    PrinterChoice printerChoice();
     int runModal(QDialog& dialog);
     QWidget* ownerWidget() const;
 

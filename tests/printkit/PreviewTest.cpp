@@ -3,6 +3,7 @@
 #include "printkit/PagePainter.h"
 #include "printkit/PreviewDialog.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
@@ -167,6 +168,48 @@ TEST(Preview, EveryPitchPrintsAsHighInItsCells)
         EXPECT_LE(box.right(), int(start + cells) + 1) << int(pitch);
         EXPECT_GT(box.width(), cells * 0.6) << int(pitch);
     }
+}
+
+// With a queue chosen, the preview draws the pages as that queue's form
+// alignment moves them.
+TEST(Preview, ShowsThePagesMovedByTheChosenQueuesAlignment)
+{
+    Document doc;
+    doc.format.defaultPitch = Pitch::Cpi17;
+    doc.format.lines = 12;
+    doc.format.columns = 140;
+    doc.pages.resize(1);
+    doc.pages[0].place(test::placed(3, 71, QStringLiteral("WWWW"), Pitch::Cpi10, StyleFlag::Bold));
+
+    PreviewDialog dialog(doc, PrintButton::Enabled, {});
+    PrinterChoice choice;
+    choice.queues = {{"epson", true, false, true, {}}, {"outra", false, false, true, {}}};
+    choice.preselected = "epson";
+    choice.alignment = [](const QString& queue) {
+        return queue == "epson" ? FormAlignment{2, 10, 0} : FormAlignment{};
+    };
+    dialog.setPrinterChoice(choice);
+    EXPECT_EQ(dialog.selectedQueue(), "epson");
+    dialog.pageView()->setZoomPercent(100);
+
+    const double dpi = 96.0;
+    const FormGeometry g = formGeometry(doc.format);
+    const int frame = 16;
+    const int lineHeight = int(dpi / 6);
+    const int width = int(4 * 0.1 * dpi);
+    auto inkAt = [&](int line, int column) {
+        const QImage image = dialog.pageView()->grab().toImage();
+        const int x = frame + int((g.textLeft + (column - 1) * 3.5 / 60.0) * dpi);
+        return hasInk(image, QRect(x, frame + (line - 1) * lineHeight, width, lineHeight));
+    };
+    EXPECT_TRUE(inkAt(5, 81));
+    EXPECT_FALSE(inkAt(3, 71));
+    dialog.pageView()->grab().save(test::outputDir() + "/printkit-preview-aligned.png");
+
+    auto* combo = dialog.findChild<QComboBox*>("comboImpressora");
+    combo->setCurrentIndex(combo->findData("outra"));
+    EXPECT_TRUE(inkAt(3, 71));
+    EXPECT_FALSE(inkAt(5, 81));
 }
 
 }  // namespace
