@@ -38,6 +38,14 @@ namespace {
 
 // The engine's message under the host database's code and text, the
 // engine's own words kept after it.
+QString firstWord(const QString& sql)
+{
+    for (const auto& t : dialect::tokenize(sql))
+        if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol)
+            return t.text.toUpper();
+    return {};
+}
+
 // A name in an engine message as the host shows it: a quoted name as it was
 // written, any other in upper case.
 QString hostName(const QString& engineName)
@@ -70,7 +78,9 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
     } else if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         host = QStringLiteral("ORA-02290: check constraint violated");
     else if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
-        host = QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
+        host = firstWord(hostSql) == QLatin1String("DELETE")
+                   ? QStringLiteral("ORA-02292: integrity constraint violated - child record found")
+                   : QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
     else if (msg.startsWith(QLatin1String("ambiguous column name:")))
         host = QStringLiteral("ORA-00918: column ambiguously defined");
     else if (msg.startsWith(QLatin1String("wrong number of arguments to function")))
@@ -90,13 +100,7 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
         static const QSet<QString> verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "CREATE", "DROP",
                                             "ALTER", "MERGE", "BEGIN", "DECLARE", "COMMIT", "ROLLBACK", "SET",
                                             "GRANT", "REVOKE", "TRUNCATE", "LOCK", "SAVEPOINT", "CALL", "COMMENT"};
-        QString verb;
-        for (const auto& t : dialect::tokenize(hostSql))
-            if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol) {
-                verb = t.text.toUpper();
-                break;
-            }
-        host = verbs.contains(verb) ? QStringLiteral("ORA-00933: SQL command not properly ended")
+        host = verbs.contains(firstWord(hostSql)) ? QStringLiteral("ORA-00933: SQL command not properly ended")
                                     : QStringLiteral("ORA-00900: invalid SQL statement");
     }
     return host.isEmpty() ? msg : host + QStringLiteral(" (") + msg + u')';

@@ -545,7 +545,8 @@ private:
                     if (!s.known)
                         b->columnsKnown = false;
                     for (const auto& c : s.columns) {
-                        b->columns.push_back({c.kind, {}});
+                        // A subquery's columns keep the names the host gave them there.
+                        b->columns.push_back({c.kind, s.table.isEmpty() ? c.name : QString()});
                         b->columnNames.push_back(c.name);
                     }
                 }

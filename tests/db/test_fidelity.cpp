@@ -152,6 +152,9 @@ TEST_F(Fidelity, ResultNamesAreTheHostDatabases)
                 "to_char(peso, '990') from velor_ven.carga");
     q.open();
     EXPECT_EQ(q.fieldNames(), QStringList({"Razão", "RAZÃO", "a\"b", "CODIGO+1", "TOTAL", "TO_CHAR(PESO,'990')"}));
+    q.sql().setText("select * from (select codigo / 2, nome \"Nome\", data from velor_ven.carga)");
+    q.open();
+    EXPECT_EQ(q.fieldNames(), QStringList({"CODIGO/2", "Nome", "DATA"}));
 }
 
 struct Failing {
