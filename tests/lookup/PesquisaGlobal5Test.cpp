@@ -314,7 +314,9 @@ TEST_F(PesquisaGlobal5Test, FieldNamesWithQuotesAreSearchedAndSorted)
 TEST_F(PesquisaGlobal5Test, DateFieldsAreSearchedByTheirDayText)
 {
     // Dates computed by the statement too: the field is a date and its
-    // text is the day as the session writes it.
+    // text is the day as the session writes it, on a session set up as the
+    // host sets up its own.
+    run("BEGIN VELOR.SET_NLS_PARAMETERS; END;");
     run("create table velor_fro.viagem_teste (codigo integer, saida date)");
     run("insert into velor_fro.viagem_teste values (1, to_date('15/12/2026 12:00', 'DD/MM/YYYY HH24:MI')),"
         " (2, to_date('16/12/2026', 'DD/MM/YYYY')), (3, to_date('14/11/2026', 'DD/MM/YYYY'))");
