@@ -154,7 +154,8 @@ QString Statement::columnName(int i) const
     // A quoted name that differs from its upper case carries its spelling.
     if (name.contains(QChar(dialect::kCaseMark)))
         return dialect::withoutCaseMarks(name);
-    return name.toUpper();
+    // Written in double quotes already in upper case: kept as written.
+    return m_quotedNames.contains(name) ? name : name.toUpper();
 }
 
 DataType Statement::declaredType(int i) const

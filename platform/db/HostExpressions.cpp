@@ -263,12 +263,20 @@ private:
         return where(p, &b);
     }
 
+    // The filter of an UPDATE or DELETE; ROWNUM there counts the rows that
+    // pass it, as in a query block.
     int where(int p, Block* b)
     {
         if (!word(p, "WHERE"))
             return p;
         ++p;
+        const int first = p;
+        b->inWhere = true;
         expr(p, b);
+        b->inWhere = false;
+        if (b->counter)
+            wrap(first, p - 1, QStringLiteral("VELOR_ROWNUM_PASS(%1, CASE WHEN (").arg(b->counter),
+                 QStringLiteral(") THEN 1 ELSE 0 END)"));
         return p;
     }
 

@@ -218,6 +218,12 @@ TEST_F(Fidelity, ConcatenationWithNullKeepsTheValue)
     EXPECT_EQ(printed("select nome from velor_ven.carga order by codigo"), "Frango; Boi; Suíno");
 }
 
+TEST_F(Fidelity, RownumLimitsWhatADeleteRemoves)
+{
+    EXPECT_EQ(m_conn->execute("delete from velor_ven.carga where codigo > 1 and rownum <= 1"), 1);
+    EXPECT_EQ(printed("select codigo from velor_ven.carga order by codigo"), "1; 3");
+}
+
 TEST_F(Fidelity, DatesTakeTextsInTheSessionFormat)
 {
     // Compared, stored and bound: the text is read as a date, never compared as a text.
