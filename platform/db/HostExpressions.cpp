@@ -53,6 +53,20 @@ struct Source {
     bool known = false;
 };
 
+// Nesting deeper than any statement of the library is not followed, so that
+// no text can exhaust the stack.
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d)
+    {
+        if (++depth > 200)
+            throw NotUnderstood{};
+    }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 struct Block {
     Block* parent = nullptr;
     std::vector<Source> sources;
@@ -320,6 +334,7 @@ private:
     // those of the first block.
     int query(int p, Block* first)
     {
+        const DepthGuard guard(m_depth);
         if (word(p, "WITH")) {
             ++p;
             for (;;) {
@@ -575,10 +590,11 @@ private:
                 if (name.isEmpty() && e.columnRef)
                     name = e.columnName;
                 if (name.isEmpty()) {
-                    // The host names an expression by its text without blanks.
+                    // The host names an expression by its text without blanks,
+                    // in upper case but for quoted names.
                     for (int k = first; k <= e.last; ++k) {
                         const Token& t = tok(k);
-                        c.expressionName += t.kind == TokenKind::Ident ? t.text.toUpper() : t.text;
+                        c.expressionName += t.kind == TokenKind::QuotedIdent ? t.text : t.text.toUpper();
                     }
                     name = c.expressionName;
                 }
@@ -630,7 +646,11 @@ private:
 
     // ------------------------------------------------------------ expressions
 
-    Expr expr(int& p, Block* b) { return orExpr(p, b); }
+    Expr expr(int& p, Block* b)
+    {
+        const DepthGuard guard(m_depth);
+        return orExpr(p, b);
+    }
 
     Expr span(int first, int p, ValueKind kind) const
     {
@@ -667,6 +687,7 @@ private:
 
     Expr notExpr(int& p, Block* b)
     {
+        const DepthGuard guard(m_depth);
         const int first = p;
         if (word(p, "NOT")) {
             ++p;
@@ -838,6 +859,7 @@ private:
 
     Expr unary(int& p, Block* b)
     {
+        const DepthGuard guard(m_depth);
         const int first = p;
         if (sym(p, "+") || sym(p, "-") || word(p, "PRIOR")) {
             ++p;
@@ -1072,6 +1094,7 @@ private:
     TokenEdits m_edits;
     QList<int> m_counters;
     QHash<QString, std::vector<CatalogColumn>> m_ctes;
+    int m_depth = 0;
 };
 
 } // namespace

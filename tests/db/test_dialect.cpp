@@ -64,6 +64,14 @@ TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
     EXPECT_EQ(parameterNames("x = :Empresa or y = :EMPRESA or z = :1"), QStringList({"Empresa", "1"}));
 }
 
+TEST(HostDialect, DeepNestingIsLeftAsWrittenWithoutExhaustingTheStack)
+{
+    const QString deep = "select " + QString(100000, '(') + "1" + QString(100000, ')') + " from dual";
+    EXPECT_EQ(translate(deep, knownRoutine).sql, deep);
+    const QString signs = "select " + QString("- ").repeated(50000) + "1 from dual";
+    EXPECT_EQ(translate(signs, knownRoutine).sql, signs);
+}
+
 TEST(HostDialect, QuotedNamesAreRemembered)
 {
     const auto t = translate("select SYSDATE \"Data\", 1 \"a\"\"b\" from dual", knownRoutine);

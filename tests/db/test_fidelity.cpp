@@ -149,9 +149,9 @@ TEST_F(Fidelity, ResultNamesAreTheHostDatabases)
 {
     db::Query q;
     q.sql().add("select nome \"Razão\", nome razão, 1 \"a\"\"b\", codigo + 1, count(*) over () total, "
-                "to_char(peso, '990') from velor_ven.carga");
+                "to_char(peso, 'fm990') from velor_ven.carga");
     q.open();
-    EXPECT_EQ(q.fieldNames(), QStringList({"Razão", "RAZÃO", "a\"b", "CODIGO+1", "TOTAL", "TO_CHAR(PESO,'990')"}));
+    EXPECT_EQ(q.fieldNames(), QStringList({"Razão", "RAZÃO", "a\"b", "CODIGO+1", "TOTAL", "TO_CHAR(PESO,'FM990')"}));
     q.sql().setText("select * from (select codigo / 2, nome \"Nome\", data from velor_ven.carga)");
     q.open();
     EXPECT_EQ(q.fieldNames(), QStringList({"CODIGO/2", "Nome", "DATA"}));
