@@ -830,6 +830,8 @@ private:
                 else if (e.kind == ValueKind::Unknown && r.kind == ValueKind::Unknown)
                     k = ValueKind::Unknown;
                 e = span(first, p, k);
+                if (k == ValueKind::Date)  // a date moved past the calendar is an error
+                    wrap(e, QStringLiteral("VELOR_CHECKED_DATE("), QStringLiteral(")"));
                 concat = {e};
                 concatOps.clear();
                 continue;

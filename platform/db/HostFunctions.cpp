@@ -561,6 +561,14 @@ void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, formatDate(v, conn.state().nlsDateFormat, conn.state().dateLanguage));
 }
 
+// Date arithmetic's result: within the host's calendar or an error.
+void fnCheckedDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNumeric(argv[0]) && !dayCountInRange(sqlite3_value_double(argv[0])))
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 // The right operand of '/': a zero divisor is an error on the host database.
 void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -1124,6 +1132,7 @@ void registerHostFunctions(Connection& conn)
         {"VELOR_AS_DATE", 1, fnAsDate, no, false},
         {"VELOR_DATE_TEXT", 1, fnDateText, no, false},
         {"VELOR_DIVISOR", 1, fnDivisor, no, true},
+        {"VELOR_CHECKED_DATE", 1, fnCheckedDate, no, true},
         {"VELOR_ROWNUM", 2, fnRownum, no, false},
         {"VELOR_ROWNUM_PASS", 2, fnRownumPass, no, false},
         {"VELOR_NEXTVAL", 1, fnNextval, no, false},

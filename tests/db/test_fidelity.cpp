@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"select add_months(sysdate, 12 * 8000) from dual", "ORA-01841"},
         Failing{"select to_char(1e300, 'dd/mm/yyyy') from dual", "ORA-01481: invalid number format model"},
         Failing{"select to_char(sysdate + 1e300, 'dd/mm/yyyy') from dual", "ORA-01841"},
+        Failing{"select sysdate + 3e6 from dual", "ORA-01841"},
+        Failing{"select data - 1e9 from velor_ven.carga", "ORA-01841"},
         Failing{"select trunc(sysdate, 'XX') from dual", "ORA-01821: date format not recognized"},
         Failing{"select round(sysdate, 'XX') from dual", "ORA-01821: date format not recognized"},
         Failing{"select to_char(sysdate, 'DD/XX') from dual", "ORA-01821: date format not recognized"},
