@@ -35,6 +35,9 @@ int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err)
     const QString statement = cl.positional().join(u' ');
     try {
         CommandDatabase database(folder, user);
+        // The session set-up the host's own sessions run: texts and dates
+        // convert by its date format, as the library's statements expect.
+        database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
 
         db::Query q;
         q.sql().setText(statement);

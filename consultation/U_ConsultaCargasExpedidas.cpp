@@ -398,12 +398,8 @@ void TF_ConsultaCargasExpedidas::Qr_RomaneioBeforeOpen()
 void TF_ConsultaCargasExpedidas::Qr_RomaneioAfterOpen()
 {
     b_detalhe->setEnabled(!Qr_Romaneio.isEmpty());
-    // The result's fields as the screen declares them: dates shown and
-    // exported as dates, numbers in their formats.
+    // Numbers in the formats the screen declares them with; dates come typed.
     for (const cargas::RomaneioColumn& c : cargas::romaneioColumns()) {
-        if (c.kind == cargas::ColumnKind::Date)
-            if (db::Field* f = Qr_Romaneio.findField(QLatin1String(c.field)))
-                f->setDataType(db::DataType::DateTime);
         grid::TcxGridColumn* column = View_Romaneio->columnByName(QStringLiteral("View_Romaneio") + QLatin1String(c.field));
         const QString format = QString::fromLatin1(c.displayFormat);
         if (column && column->displayFormat() != format)

@@ -22,8 +22,6 @@ const QString kFooter = QStringLiteral("##,###,##0.00");
 // Fields that get the money format each time the result opens.
 const char* const kMoneyFields[] = {"VALOR_TOTAL", "TOTAL_PRODUTOS", "CTE_VALOR_TOTAL", "VALOR_TOTAL_CTE"};
 // Date fields of the result: shown and exported as dates.
-const char* const kDateFields[] = {"DATA_EMISSAO", "DATA_SAIDA", "DATA_EMISSAO_CTE"};
-
 struct DetailColumn {
     int band;  // 0 "Nota Saída", 1 "CTe"
     const char* caption;
@@ -224,9 +222,6 @@ void TF_ConsultaCargasExpedidasDetalhe::Qr_NotaSaidaBeforeOpen()
 
 void TF_ConsultaCargasExpedidasDetalhe::Qr_NotaSaidaAfterOpen()
 {
-    for (const char* field : kDateFields)
-        if (db::Field* f = Qr_NotaSaida.findField(QLatin1String(field)))
-            f->setDataType(db::DataType::DateTime);
     for (const char* field : kMoneyFields) {
         for (grid::TcxGridColumn* column : View_NotaSaida->displayOrder())
             if (column->fieldName() == QLatin1String(field) && column->displayFormat() != kMoney)

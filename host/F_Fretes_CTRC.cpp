@@ -204,7 +204,6 @@ void TF_Fretes_CTRC_Tela::setPrintRequests(PrintRequest varzelo, PrintRequest to
 
 void TF_Fretes_CTRC_Tela::Q_FretesAfterOpen(db::Query& q)
 {
-    definirCamposFretes(q);
     m_dbGrid1->setColumns(m_colunas);  // the grid takes the date field's type
     m_total->setText(QStringLiteral("%1 conhecimento(s)").arg(q.recordCount()));
 }

@@ -1,7 +1,5 @@
 #include "FretesStatements.h"
 
-#include "db/Query.h"
-
 namespace host {
 
 QStringList fretesSql()
@@ -77,12 +75,6 @@ QStringList propriedadeRuralSql()
         QStringLiteral(" WHERE PR.ID_PROPRIEDADE = :Propriedade"),
         QStringLiteral(" ORDER BY PR.DESCRICAO, CI.DESCRICAO"),
     };
-}
-
-void definirCamposFretes(db::Query& fretes)
-{
-    if (db::Field* f = fretes.findField(QStringLiteral("DATA_EMISSAO")))
-        f->setDataType(db::DataType::DateTime);
 }
 
 }  // namespace host

@@ -6,10 +6,6 @@
 
 #include <QStringList>
 
-namespace db {
-class Query;
-}
-
 namespace host {
 
 // One row per freight document of a company, situations and issue period.
@@ -22,10 +18,5 @@ QStringList fretesSql();
 // A rural property by its id (parameter Propriedade): Propriedade, Cidade,
 // UF, Endereco, Inscricao, CPF (the property's own CNPJ, else its owner's).
 QStringList propriedadeRuralSql();
-
-// Field types the list statement's expressions cannot declare (the issue
-// date, a truncated date-time), set as persistent fields would; to be run
-// from the list's after-open handler, before anything reads the fields.
-void definirCamposFretes(db::Query& fretes);
 
 }  // namespace host

@@ -17,7 +17,6 @@ HeadlessFreightScreen::HeadlessFreightScreen()
     m_propriedade.sql().setLines(propriedadeRuralSql());
     printkit::applyFreightScreenDesign(m_print);
     m_fretes.afterOpen = [this](db::Query& q) {
-        definirCamposFretes(q);
         if (Q_FretesAfterOpen)
             Q_FretesAfterOpen(q);
     };

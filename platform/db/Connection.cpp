@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "DayCount.h"
 #include "HostDialect.h"
+#include "HostExpressions.h"
 #include "HostFunctions.h"
 
 #include <QDir>
@@ -32,6 +33,82 @@ QString routineSqlName(const QString& dottedName)
     return s;
 }
 
+// ---------------------------------------------------------------- host errors
+
+namespace {
+
+// The engine's message under the host database's code and text, the
+// engine's own words kept after it.
+QString firstWord(const QString& sql)
+{
+    for (const auto& t : dialect::tokenize(sql))
+        if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol)
+            return t.text.toUpper();
+    return {};
+}
+
+// A name in an engine message as the host shows it: a quoted name as it was
+// written, any other in upper case.
+QString hostName(const QString& engineName)
+{
+    return engineName.contains(QChar(dialect::kCaseMark)) ? dialect::withoutCaseMarks(engineName)
+                                                           : engineName.toUpper();
+}
+
+QString hostMessage(const QString& engineMessage, const QString& hostSql)
+{
+    if (engineMessage.startsWith(QLatin1String("no such column:")))
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier (%2)")
+            .arg(hostName(engineMessage.mid(15).trimmed()), dialect::withoutCaseMarks(engineMessage));
+    const QString msg = dialect::withoutCaseMarks(engineMessage);
+    if (msg.startsWith(QLatin1String("ORA-")) || msg.startsWith(QLatin1String("PLS-")))
+        return msg;
+    auto after = [&](const char* prefix) { return msg.mid(int(qstrlen(prefix))).trimmed(); };
+    QString host;
+    if (msg.startsWith(QLatin1String("no such table:")))
+        host = QStringLiteral("ORA-00942: table or view does not exist");
+    else if (msg.startsWith(QLatin1String("no such column:")))
+        host = QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(after("no such column:"));
+    else if (msg.startsWith(QLatin1String("no such function:")))
+        host = QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(after("no such function:").toUpper());
+    else if (msg.startsWith(QLatin1String("UNIQUE constraint failed:")))
+        host = QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(after("UNIQUE constraint failed:").toUpper());
+    else if (msg.startsWith(QLatin1String("NOT NULL constraint failed:"))) {
+        const QString col = after("NOT NULL constraint failed:").toUpper();
+        host = QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\")").arg(QString(col).replace(u'.', QLatin1String("\".\"")));
+    } else if (msg.startsWith(QLatin1String("CHECK constraint failed")))
+        host = QStringLiteral("ORA-02290: check constraint violated");
+    else if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        host = firstWord(hostSql) == QLatin1String("DELETE")
+                   ? QStringLiteral("ORA-02292: integrity constraint violated - child record found")
+                   : QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
+    else if (msg.startsWith(QLatin1String("ambiguous column name:")))
+        host = QStringLiteral("ORA-00918: column ambiguously defined");
+    else if (msg.startsWith(QLatin1String("wrong number of arguments to function")))
+        host = QStringLiteral("ORA-00909: invalid number of arguments");
+    else if (msg.contains(QLatin1String("already exists")))
+        host = QStringLiteral("ORA-00955: name is already used by an existing object");
+    else if (msg.startsWith(QLatin1String("database is locked")) || msg.startsWith(QLatin1String("database table is locked")))
+        host = QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    else if (msg.startsWith(QLatin1String("attempt to write a readonly database")))
+        host = QStringLiteral("ORA-16000: database open for read-only access");
+    else if (msg.contains(QLatin1String("do not have the same number of result columns")))
+        host = QStringLiteral("ORA-01789: query block has incorrect number of result columns");
+    else if (msg.startsWith(QLatin1String("misuse of aggregate")))
+        host = QStringLiteral("ORA-00934: group function is not allowed here");
+    else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))
+             || msg.startsWith(QLatin1String("unrecognized token"))) {
+        static const QSet<QString> verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "CREATE", "DROP",
+                                            "ALTER", "MERGE", "BEGIN", "DECLARE", "COMMIT", "ROLLBACK", "SET",
+                                            "GRANT", "REVOKE", "TRUNCATE", "LOCK", "SAVEPOINT", "CALL", "COMMENT"};
+        host = verbs.contains(firstWord(hostSql)) ? QStringLiteral("ORA-00933: SQL command not properly ended")
+                                    : QStringLiteral("ORA-00900: invalid SQL statement");
+    }
+    return host.isEmpty() ? msg : host + QStringLiteral(" (") + msg + u')';
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames)
@@ -42,6 +119,17 @@ Statement::Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QSt
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
+    for (int c : m_rownumCounters)
+        m_conn.state().rownumCounts.remove(c);
+}
+
+void Statement::setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters)
+{
+    m_hintTypes = std::move(types);
+    m_hintNames = std::move(names);
+    m_rownumCounters = std::move(rownumCounters);
+    for (int c : m_rownumCounters)
+        m_conn.state().rownumCounts.insert(c, 0);
 }
 
 bool Statement::step()
@@ -51,7 +139,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_conn.raw())), m_sql, rc);
+    throw DatabaseError(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_conn.raw())), m_sql), m_sql, rc);
 }
 
 int Statement::columnCount() const
@@ -61,7 +149,13 @@ int Statement::columnCount() const
 
 QString Statement::columnName(int i) const
 {
+    if (i < m_hintNames.size() && !m_hintNames[i].isEmpty())
+        return m_hintNames[i];
     const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+    // A quoted name that differs from its upper case carries its spelling.
+    if (name.contains(QChar(dialect::kCaseMark)))
+        return dialect::withoutCaseMarks(name);
+    // Written in double quotes already in upper case: kept as written.
     return m_quotedNames.contains(name) ? name : name.toUpper();
 }
 
@@ -69,7 +163,7 @@ DataType Statement::declaredType(int i) const
 {
     const char* decl = sqlite3_column_decltype(m_stmt, i);
     if (!decl)
-        return DataType::Unknown;
+        return i < int(m_hintTypes.size()) ? m_hintTypes[i] : DataType::Unknown;
     const QString d = QString::fromLatin1(decl).toUpper();
     if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
         return DataType::DateTime;
@@ -122,7 +216,21 @@ namespace {
 void check(sqlite3* db, int rc, const QString& sql)
 {
     if (rc != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sql, rc);
+        throw DatabaseError(hostMessage(QString::fromUtf8(sqlite3_errmsg(db)), sql), sql, rc);
+}
+
+dialect::ValueKind kindOfDeclaredType(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d.isEmpty())
+        return dialect::ValueKind::Unknown;
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        return dialect::ValueKind::Date;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+        return dialect::ValueKind::Text;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")))
+        return dialect::ValueKind::Unknown;
+    return dialect::ValueKind::Number;
 }
 
 void bindValue(sqlite3_stmt* st, int idx, const TypedValue& v)
@@ -373,7 +481,12 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
                             {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(raw, folder));
+    conn->m_schemas = schemas;
     sqlite3_busy_timeout(raw, 5000);
+    // A double-quoted name is always a name, never a text: one that matches
+    // nothing is an error, as on the host database.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(raw, 1);
     for (const QString& s : schemas) {
         const QString file = folder.isEmpty() ? QStringLiteral(":memory:")
@@ -455,7 +568,31 @@ double Connection::now() const
 std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const ParamValues& params)
 {
     refuseForeignMarkers(hostSql);
-    const auto tr = dialect::translate(hostSql, [this](const QString& n) { return m_functions.contains(n); });
+    // Columns of the tables a statement names, as the catalog declares them.
+    const dialect::CatalogFn catalog = [this](const QString& table) {
+        std::vector<dialect::CatalogColumn> columns;
+        const QString schema = table.count(u'.') == 1 ? table.section(u'.', 0, 0) : QString();
+        const QString name = table.section(u'.', -1);
+        sqlite3_stmt* q = nullptr;
+        const char* text = schema.isEmpty() ? "SELECT name, type FROM pragma_table_info(?1)"
+                                            : "SELECT name, type FROM pragma_table_info(?1, ?2)";
+        if (sqlite3_prepare_v2(m_db, text, -1, &q, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(q);
+            return columns;
+        }
+        const QByteArray n = name.toUtf8(), sc = schema.toLower().toUtf8();
+        sqlite3_bind_text(q, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (!schema.isEmpty())
+            sqlite3_bind_text(q, 2, sc.constData(), int(sc.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toUpper(),
+                               kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))))});
+        sqlite3_finalize(q);
+        return columns;
+    };
+    const auto tr = dialect::translateTyped(
+        hostSql, [this](const QString& n) { return m_functions.contains(n); }, catalog,
+        [this] { return ++m_state.nextRownumCounter; });
     const QString shownSql = dialect::maskSecrets(hostSql);
     const QByteArray utf8 = tr.sql.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -463,8 +600,19 @@ std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const Par
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, &tail);
     // Errors carry the statement as written; DatabaseError masks its secrets.
     if (rc != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql, rc);
+        throw DatabaseError(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql), hostSql, rc);
     auto stmt = std::make_unique<Statement>(*this, st, shownSql, tr.quotedNames);
+    if (st && int(tr.columns.size()) == sqlite3_column_count(st)) {
+        std::vector<DataType> types;
+        QStringList names;
+        for (const auto& c : tr.columns) {
+            types.push_back(c.kind == dialect::ValueKind::Date ? DataType::DateTime : DataType::Unknown);
+            names << c.expressionName;
+        }
+        stmt->setResultHints(std::move(types), std::move(names), tr.rownumCounters);
+    } else {
+        stmt->setResultHints({}, {}, tr.rownumCounters);
+    }
     if (!st)
         throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql);
     // One statement per call: anything after it is refused, never run.
@@ -484,6 +632,8 @@ std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const Par
 
 long long Connection::execute(const QString& hostSql, const ParamValues& params)
 {
+    if (executeSequenceDdl(hostSql))
+        return 0;
     switch (dialect::classify(hostSql)) {
     case dialect::StatementKind::SetRole:
         return executeSetRole(hostSql);
@@ -515,6 +665,125 @@ long long Connection::executeSetRole(const QString& hostSql)
     return 0;
 }
 
+// "CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] [MINVALUE n]
+// [MAXVALUE n] [CACHE n | NOCACHE] [NOCYCLE] [ORDER | NOORDER]" and "DROP
+// SEQUENCE name". A sequence lives in its schema's table VELOR_SEQUENCE, so
+// that it lasts with the database. False when the statement is neither.
+bool Connection::executeSequenceDdl(const QString& hostSql)
+{
+    std::vector<dialect::Token> t;
+    for (auto& tok : dialect::tokenize(hostSql))
+        if (tok.kind != dialect::TokenKind::Space && tok.kind != dialect::TokenKind::Comment)
+            t.push_back(std::move(tok));
+    if (!t.empty() && t.back().kind == dialect::TokenKind::Symbol && t.back().text == QLatin1String(";"))
+        t.pop_back();
+    auto isWord = [&](int i, const char* w) {
+        return i < int(t.size()) && t[i].kind == dialect::TokenKind::Ident
+               && t[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    const bool create = isWord(0, "CREATE");
+    if (!(create || isWord(0, "DROP")) || !isWord(1, "SEQUENCE"))
+        return false;
+    const QString shown = dialect::maskSecrets(hostSql);
+    auto invalid = [&](const QString& msg) { return DatabaseError(msg, shown); };
+    int i = 2;
+    QStringList parts;
+    while (i < int(t.size()) && (t[i].kind == dialect::TokenKind::Ident || t[i].kind == dialect::TokenKind::QuotedIdent)) {
+        parts << dialect::normalizedName(t[i++]);
+        if (i < int(t.size()) && t[i].text == QLatin1String("."))
+            ++i;
+        else
+            break;
+    }
+    if (parts.isEmpty() || parts.size() > 2)
+        throw invalid(QStringLiteral("ORA-02277: invalid sequence name"));
+    const QString schema = parts.size() == 2 ? parts[0] : m_schemas.value(0, QStringLiteral("MAIN")).toUpper();
+    const QString name = parts.last();
+    const QString table = QStringLiteral("\"%1\".VELOR_SEQUENCE").arg(schema.toLower());
+    if (!create) {
+        if (i != int(t.size()))
+            throw invalid(QStringLiteral("ORA-00933: SQL command not properly ended"));
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE NAME = ?1").arg(table).toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw invalid(QStringLiteral("ORA-02289: sequence does not exist"));
+        }
+        const QByteArray n = name.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw invalid(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql));
+        if (sqlite3_changes(m_db) == 0)
+            throw invalid(QStringLiteral("ORA-02289: sequence does not exist"));
+        m_state.sequenceValues.remove(schema + u'.' + name);
+        return true;
+    }
+    qlonglong start = 1, increment = 1;
+    QVariant minValue, maxValue;
+    bool startGiven = false;
+    auto number = [&](int at, qlonglong* out) {
+        bool negative = false;
+        if (at < int(t.size()) && t[at].text == QLatin1String("-")) {
+            negative = true;
+            ++at;
+        }
+        bool ok = at < int(t.size()) && t[at].kind == dialect::TokenKind::Number;
+        const qlonglong v = ok ? t[at].text.toLongLong(&ok) : 0;
+        if (!ok)
+            throw invalid(QStringLiteral("ORA-01722: invalid number"));
+        *out = negative ? -v : v;
+        return at + 1;
+    };
+    while (i < int(t.size())) {
+        qlonglong v = 0;
+        if (isWord(i, "START") && isWord(i + 1, "WITH")) {
+            i = number(i + 2, &start);
+            startGiven = true;
+        } else if (isWord(i, "INCREMENT") && isWord(i + 1, "BY")) {
+            i = number(i + 2, &increment);
+            if (increment == 0)
+                throw invalid(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"));
+        } else if (isWord(i, "MINVALUE")) {
+            i = number(i + 1, &v);
+            minValue = v;
+        } else if (isWord(i, "MAXVALUE")) {
+            i = number(i + 1, &v);
+            maxValue = v;
+        } else if (isWord(i, "CACHE")) {
+            i = number(i + 1, &v);
+        } else if (isWord(i, "NOCACHE") || isWord(i, "NOCYCLE") || isWord(i, "ORDER") || isWord(i, "NOORDER")
+                   || isWord(i, "NOMINVALUE") || isWord(i, "NOMAXVALUE")) {
+            ++i;
+        } else {
+            throw invalid(QStringLiteral("ORA-00933: SQL command not properly ended"));
+        }
+    }
+    if (!startGiven && increment < 0)
+        start = maxValue.isNull() ? -1 : maxValue.toLongLong();
+    else if (!startGiven && !minValue.isNull())
+        start = minValue.toLongLong();
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME VARCHAR2(128) PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
+                        "INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER)").arg(table));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5)").arg(table).toUtf8();
+    check(m_db, sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr), shown);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, start);
+    sqlite3_bind_int64(st, 3, increment);
+    minValue.isNull() ? sqlite3_bind_null(st, 4) : sqlite3_bind_int64(st, 4, minValue.toLongLong());
+    maxValue.isNull() ? sqlite3_bind_null(st, 5) : sqlite3_bind_int64(st, 5, maxValue.toLongLong());
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_CONSTRAINT)
+        throw invalid(QStringLiteral("ORA-00955: name is already used by an existing object"));
+    if (rc != SQLITE_DONE)
+        throw invalid(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql));
+    return true;
+}
+
 QVariantList Connection::evaluateArguments(const QString& args, const ParamValues& params)
 {
     QVariantList values;
@@ -530,9 +799,26 @@ QVariantList Connection::evaluateArguments(const QString& args, const ParamValue
 long long Connection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
 {
     long long changed = 0;
+    // Where the statement being run starts in the block, for the host's
+    // "line L, column C" of a failing block.
+    int line = 1, column = 1;
+    struct InBlock {
+        SessionState& s;
+        bool was;
+        explicit InBlock(SessionState& st) : s(st), was(st.inBlock) { s.inBlock = true; }
+        ~InBlock() { s.inBlock = was; }
+    } inBlock(m_state);
     try {
         BlockSavepoint sp(*this);
+        int from = 0;
         for (const QString& stmt : body) {
+            const int at = int(hostSql.indexOf(stmt, from));
+            if (at >= 0) {
+                from = at + int(stmt.size());
+                line = int(hostSql.left(at).count(u'\n')) + 1;
+                const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
+                column = at - nl;
+            }
             QString name, args;
             const auto first = dialect::tokenize(stmt);
             QString keyword;
@@ -561,7 +847,13 @@ long long Connection::executeBlock(const QString& hostSql, const QStringList& bo
         }
         sp.commit();
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.message(), hostSql, e.code());
+        // A block that does not compile fails as a whole; an error raised
+        // while it runs keeps its own code and says where it arose.
+        const QString at = QStringLiteral("line %1, column %2").arg(line).arg(column);
+        const QString msg = e.message().startsWith(QLatin1String("PLS-"))
+                                ? QStringLiteral("ORA-06550: %1:\n%2").arg(at, e.message())
+                                : QStringLiteral("%1\nORA-06512: at line %2").arg(e.message()).arg(line);
+        throw DatabaseError(msg, hostSql, e.code());
     }
     return changed;
 }
@@ -578,7 +870,7 @@ void Connection::exec(const QString& sqliteSql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DatabaseError(msg, sqliteSql, rc);
+        throw DatabaseError(hostMessage(msg, sqliteSql), sqliteSql, rc);
     }
 }
 

@@ -44,6 +44,10 @@ struct SessionState {
     QString nlsDateFormat = "DD-MON-RR";
     QHash<QString, QVariant> vars;      // package variables by "PACKAGE.NAME"
     QSet<QString> roles;                // roles enabled by SET ROLE
+    QHash<QString, long long> sequenceValues;  // CURRVAL by "SCHEMA.SEQUENCE"
+    QHash<int, long long> rownumCounts;        // rows passed per ROWNUM counter
+    int nextRownumCounter = 0;
+    bool inBlock = false;                      // inside an anonymous block (longer texts)
 };
 
 // Stored routines. A function may be called inside any statement; a
@@ -59,6 +63,10 @@ using RoleCheckFn = std::function<void(Connection&, const QString& role, const Q
 class VELOR_ENGINE_API Statement {
 public:
     Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames = {});
+    // What the statement's own text tells of its result columns (one per
+    // column: a date kind and a host name for unaliased expressions) and
+    // the ROWNUM counters it owns.
+    void setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -80,6 +88,9 @@ private:
     sqlite3_stmt* m_stmt;
     QString m_sql;
     QSet<QString> m_quotedNames;
+    std::vector<DataType> m_hintTypes;
+    QStringList m_hintNames;
+    QList<int> m_rownumCounters;
 };
 
 // One open connection of the embedded engine: a main in-memory database with
@@ -98,6 +109,9 @@ public:
 
     sqlite3* raw() const { return m_db; }
     const QString& folder() const { return m_folder; }
+    // Attached schemas in the order given at open; the first holds the
+    // sequences created without a schema name.
+    const QStringList& schemas() const { return m_schemas; }
     SessionState& state() { return m_state; }
 
     void registerFunction(const QString& name, int argCount, FunctionFn fn);
@@ -133,10 +147,12 @@ private:
     Connection(sqlite3* db, QString folder);
     long long executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params);
     long long executeSetRole(const QString& hostSql);
+    bool executeSequenceDdl(const QString& hostSql);
     QVariantList evaluateArguments(const QString& args, const ParamValues& params);
 
     sqlite3* m_db = nullptr;
     QString m_folder;
+    QStringList m_schemas;
     SessionState m_state;
     QSet<QString> m_functions;                 // upper-case dotted names
     QHash<QString, ProcedureFn> m_procedures;  // upper-case dotted names

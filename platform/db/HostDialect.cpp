@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "HostExpressions.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -162,10 +163,57 @@ StatementKind classify(const QString& sql)
     return StatementKind::Plain;
 }
 
+namespace {
+
+// A quoted name that differs from its upper case can only meet a name
+// written the same way: its letter case is spelt out after it, so that the
+// engine, which compares names without regard to ASCII case, tells "Nome"
+// from NOME. Result names and messages drop the spelling again.
+QString caseExactIdentifier(const QString& quoted)
+{
+    const QString body = quoted.mid(1, quoted.size() - 2);
+    const QString name = QString(body).replace(QLatin1String("\"\""), QLatin1String("\""));
+    if (name == name.toUpper())
+        return quoted;
+    QString spelling;
+    for (const QChar c : name)
+        spelling += c.isLower() ? u'1' : u'0';
+    return u'"' + body + QChar(kCaseMark) + spelling + u'"';
+}
+
+} // namespace
+
+QString withoutCaseMarks(const QString& text)
+{
+    if (!text.contains(QChar(kCaseMark)))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar(kCaseMark)) {
+            while (i + 1 < text.size() && (text[i + 1] == u'0' || text[i + 1] == u'1'))
+                ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 Translation translate(const QString& sql, const std::function<bool(const QString&)>& isRoutine)
 {
+    return translateTyped(sql, isRoutine, {}, {});
+}
+
+TypedTranslation translateTyped(const QString& sql, const std::function<bool(const QString&)>& isRoutine,
+                                const CatalogFn& catalog, const std::function<int()>& nextCounter)
+{
     const auto t = tokenize(sql);
-    Translation out;
+    ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter);
+    const TokenEdits& edits = analysis.edits;
+    TypedTranslation out;
+    out.columns = std::move(analysis.columns);
+    out.rownumCounters = analysis.rownumCounters;
     QHash<QString, int> paramIndex;  // lower-case name -> 1-based index
     QString s;
     s.reserve(sql.size() + 32);
@@ -176,6 +224,12 @@ Translation translate(const QString& sql, const std::function<bool(const QString
 
     for (int i = 0; i <= last && i < int(t.size()); ++i) {
         const Token& tok = t[i];
+        s += edits.before[i];
+        if (edits.replaced[i]) {
+            s += edits.replacement[i];
+            s += edits.after[i];
+            continue;
+        }
         switch (tok.kind) {
         case TokenKind::Ident: {
             const int prev = prevSolid(t, i - 1);
@@ -188,6 +242,12 @@ Translation translate(const QString& sql, const std::function<bool(const QString
                     const int nx = nextSolid(t, i + len);
                     if (nx < 0 || nx > last || !isSymbol(t[nx], "("))
                         s += QLatin1String("()");
+                    i += len - 1;
+                    break;
+                }
+                if (len > 1 && (name.endsWith(QLatin1String(".NEXTVAL")) || name.endsWith(QLatin1String(".CURRVAL")))) {
+                    const QString sequence = name.section(u'.', 0, -2);
+                    s += QStringLiteral("VELOR_%1('%2')").arg(name.section(u'.', -1), sequence);
                     i += len - 1;
                     break;
                 }
@@ -211,7 +271,11 @@ Translation translate(const QString& sql, const std::function<bool(const QString
                     break;
                 }
             }
-            s += tok.text;
+            // Unquoted names fold to upper case; the engine folds only ASCII.
+            bool ascii = true;
+            for (const QChar c : tok.text)
+                ascii = ascii && c.unicode() < 0x80;
+            s += ascii ? tok.text : tok.text.toUpper();
             break;
         }
         case TokenKind::String:
@@ -220,7 +284,7 @@ Translation translate(const QString& sql, const std::function<bool(const QString
             break;
         case TokenKind::QuotedIdent:
             out.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
-            s += tok.text;
+            s += caseExactIdentifier(tok.text);
             break;
         case TokenKind::Param: {
             const QString name = tok.text.mid(1);
@@ -241,6 +305,7 @@ Translation translate(const QString& sql, const std::function<bool(const QString
         default:
             s += tok.text;
         }
+        s += edits.after[i];
     }
     out.sql = s;
     return out;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,8 @@ double decimalCut(double value, int digits, Cut how)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    // Beyond a double's range of digits the answer no longer changes.
+    digits = std::clamp(digits, -400, 400);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     // buf: "d.dddddddddddddde[+-]XX"
@@ -55,6 +58,45 @@ double decimalCut(double value, int digits, Cut how)
     return std::strtod(buf, nullptr);
 }
 
+// What each registered function knows: its connection and a flag that
+// chooses between two twin functions (CEIL/FLOOR, UPPER/LOWER, ...).
+struct FnData {
+    Connection* conn;
+    bool flag;
+};
+
+Connection& connOf(sqlite3_context* ctx)
+{
+    return *static_cast<FnData*>(sqlite3_user_data(ctx))->conn;
+}
+
+bool flagOf(sqlite3_context* ctx)
+{
+    return static_cast<FnData*>(sqlite3_user_data(ctx))->flag;
+}
+
+// Longest text the host gives: 4,000 characters in a statement, 32,767
+// inside a block.
+int textLimit(sqlite3_context* ctx)
+{
+    return connOf(ctx).state().inBlock ? 32767 : 4000;
+}
+
+void raise(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray m = message.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+// Day counts the host's DATE can hold: 01/01/0001 to 31/12/9999.
+bool dayCountInRange(double d)
+{
+    return std::isfinite(d) && d >= -693593.0 && d < 2958466.0;
+}
+
+const char* const kYearOutOfRange = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+const char* const kDateFormatUnknown = "ORA-01821: date format not recognized";
+
 bool isNumeric(sqlite3_value* v)
 {
     const int t = sqlite3_value_type(v);
@@ -82,6 +124,18 @@ void resultNumber(sqlite3_context* ctx, double d)
         sqlite3_result_int64(ctx, static_cast<long long>(d));
     else
         sqlite3_result_double(ctx, d);
+}
+
+// A number as the host writes it in a text: no needless zero before the
+// decimal point.
+QString numberAsText(double v)
+{
+    QString s = numberToText(v);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
 }
 
 void invalidNumber(sqlite3_context* ctx)
@@ -157,6 +211,104 @@ void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[2] : argv[1]);
 }
 
+// The digits argument of ROUND and TRUNC, cut to a whole number.
+int digitsOf(sqlite3_value* v)
+{
+    const double d = std::trunc(sqlite3_value_double(v));
+    return int(std::clamp(d, -1000.0, 1000.0));
+}
+
+enum class DateUnit { Invalid, Minute, Hour, Day, Week, Month, Quarter, Year };
+
+// The unit of a TRUNC/ROUND date format; Invalid for a format the host
+// does not know.
+DateUnit dateUnit(const QString& fmt)
+{
+    const QString f = fmt.trimmed().toUpper();
+    if (f == QLatin1String("MI"))
+        return DateUnit::Minute;
+    if (f == QLatin1String("HH") || f == QLatin1String("HH12") || f == QLatin1String("HH24"))
+        return DateUnit::Hour;
+    if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
+        return DateUnit::Day;
+    if (f == QLatin1String("DAY") || f == QLatin1String("DY") || f == QLatin1String("D"))
+        return DateUnit::Week;
+    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH") || f == QLatin1String("RM"))
+        return DateUnit::Month;
+    if (f == QLatin1String("Q"))
+        return DateUnit::Quarter;
+    static const char* const years[] = {"YYYY", "SYYYY", "YYY", "YY", "Y", "YEAR", "SYEAR", "RRRR", "RR"};
+    for (const char* y : years)
+        if (f == QLatin1String(y))
+            return DateUnit::Year;
+    return DateUnit::Invalid;
+}
+
+// Start of the unit holding `day`.
+double truncDate(double day, DateUnit unit)
+{
+    CivilTime c = civilFromDayCount(day);
+    c.msec = 0;
+    switch (unit) {
+    case DateUnit::Minute:
+        c.second = 0;
+        return dayCountFromCivil(c);
+    case DateUnit::Hour:
+        c.second = c.minute = 0;
+        return dayCountFromCivil(c);
+    default:
+        break;
+    }
+    c.second = c.minute = c.hour = 0;
+    if (unit == DateUnit::Month)
+        c.day = 1;
+    else if (unit == DateUnit::Quarter)
+        c.day = 1, c.month = (c.month - 1) / 3 * 3 + 1;
+    else if (unit == DateUnit::Year)
+        c.day = c.month = 1;
+    double d = dayCountFromCivil(c);
+    if (unit == DateUnit::Week)  // weeks start on Sunday
+        d -= QDate(c.year, c.month, c.day).dayOfWeek() % 7;
+    return d;
+}
+
+// The unit's start nearest to `day`, halves going up, as the host rounds.
+double roundDate(double day, DateUnit unit)
+{
+    const double start = truncDate(day, unit);
+    CivilTime c = civilFromDayCount(start);
+    double next = start;
+    switch (unit) {
+    case DateUnit::Minute: next = start + 1.0 / 1440; break;
+    case DateUnit::Hour: next = start + 1.0 / 24; break;
+    case DateUnit::Day: next = start + 1; break;
+    case DateUnit::Week: next = start + 7; break;
+    case DateUnit::Month:
+    case DateUnit::Quarter:
+    case DateUnit::Year: {
+        // Months and quarters round up from the 16th day of their middle
+        // month, years from July.
+        const CivilTime now = civilFromDayCount(day);
+        int months = unit == DateUnit::Month ? 1 : (unit == DateUnit::Quarter ? 3 : 12);
+        CivilTime n = c;
+        n.month += months;
+        while (n.month > 12)
+            n.month -= 12, ++n.year;
+        next = dayCountFromCivil(n);
+        bool up = false;
+        if (unit == DateUnit::Month)
+            up = now.day >= 16;
+        else if (unit == DateUnit::Quarter)
+            up = (now.month - c.month) > 1 || ((now.month - c.month) == 1 && now.day >= 16);
+        else
+            up = now.month >= 7;
+        return up ? next : start;
+    }
+    default: break;
+    }
+    return day - start >= (next - start) / 2 ? next : start;
+}
+
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
@@ -166,28 +318,16 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double v;
     if (!numberOf(argv[0], &v))
         return invalidNumber(ctx);
-    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
-    resultNumber(ctx, oracleRound(v, digits));
-}
-
-double truncDate(double day, const QString& fmt)
-{
-    const QString f = fmt.trimmed().toUpper();
-    CivilTime c = civilFromDayCount(day);
-    c.msec = 0;
-    if (f == QLatin1String("MI")) {
-        c.second = 0;
-    } else if (f == QLatin1String("HH") || f == QLatin1String("HH24") || f == QLatin1String("HH12")) {
-        c.second = c.minute = 0;
-    } else {
-        c.second = c.minute = c.hour = 0;
-        if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH"))
-            c.day = 1;
-        else if (f == QLatin1String("YYYY") || f == QLatin1String("RRRR") || f == QLatin1String("YEAR")
-                 || f == QLatin1String("YY") || f == QLatin1String("Y"))
-            c.day = c.month = 1;
+    if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const DateUnit unit = dateUnit(text(argv[1]));
+        if (unit == DateUnit::Invalid)
+            return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
+        if (!dayCountInRange(v))
+            return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+        return sqlite3_result_double(ctx, roundDate(v, unit));
     }
-    return dayCountFromCivil(c);
+    const int digits = argc > 1 ? digitsOf(argv[1]) : 0;
+    resultNumber(ctx, oracleRound(v, digits));
 }
 
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -200,10 +340,15 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!numberOf(argv[0], &v))
         return invalidNumber(ctx);
     if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        sqlite3_result_double(ctx, truncDate(v, text(argv[1])));
+        const DateUnit unit = dateUnit(text(argv[1]));
+        if (unit == DateUnit::Invalid)
+            return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
+        if (!dayCountInRange(v))
+            return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+        sqlite3_result_double(ctx, truncDate(v, unit));
         return;
     }
-    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const int digits = argc > 1 ? digitsOf(argv[1]) : 0;
     resultNumber(ctx, oracleTrunc(v, digits));
 }
 
@@ -216,7 +361,7 @@ void fnFloorCeil(sqlite3_context* ctx, int, sqlite3_value** argv)
     double v;
     if (!numberOf(argv[0], &v))
         return invalidNumber(ctx);
-    const bool ceil = sqlite3_user_data(ctx) != nullptr;
+    const bool ceil = flagOf(ctx);
     resultNumber(ctx, ceil ? std::ceil(oracleRound(v, 12)) : std::floor(oracleRound(v, 12)));
 }
 
@@ -237,34 +382,38 @@ bool isDateFormat(const QString& fmt)
     return !fmt.contains(u'9') && !fmt.contains(u'0');
 }
 
+bool dateMaskKnown(const QString& format);
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    auto* conn = static_cast<Connection*>(sqlite3_user_data(ctx));
+    auto* conn = &connOf(ctx);
+    const bool numberOnly = flagOf(ctx);  // the argument is known to be a number
     if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        if (isNumeric(argv[0])) {
-            QString s = numberToText(sqlite3_value_double(argv[0]));
-            if (s.startsWith(QLatin1String("0.")))
-                s.remove(0, 1);
-            else if (s.startsWith(QLatin1String("-0.")))
-                s.remove(1, 1);
-            resultText(ctx, s);
-        } else {
+        if (isNumeric(argv[0]))
+            resultText(ctx, numberAsText(sqlite3_value_double(argv[0])));
+        else
             sqlite3_result_value(ctx, argv[0]);
-        }
         return;
     }
     const QString fmt = text(argv[1]);
     double v;
     if (!numberOf(argv[0], &v))
         return invalidNumber(ctx);
-    if (isDateFormat(fmt))
+    if (isDateFormat(fmt)) {
+        if (numberOnly)
+            return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
+        if (!dateMaskKnown(fmt))
+            return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
+        if (!dayCountInRange(v))
+            return sqlite3_result_error(ctx, kYearOutOfRange, -1);
         resultText(ctx, formatDate(v, fmt, conn->state().dateLanguage));
-    else
+    } else {
         resultText(ctx, formatNumber(v, fmt));
+    }
 }
 
 void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -279,15 +428,17 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultNumber(ctx, v);
 }
 
-// Parses a date text by a format of DD, MM, MON, YYYY/RRRR, YY/RR, HH24/HH, MI, SS.
-bool parseDate(const QString& s, const QString& fmt, const QString& lang, double* out)
+// Parses a date text by a format of DD, MM, MON, YYYY/RRRR, YY/RR, HH24/HH,
+// MI, SS. Returns the host's error for a text that does not fit, or null.
+const char* parseDate(const QString& s, const QString& fmt, const QString& lang, double* out)
 {
     CivilTime c;
     c.year = QDate::currentDate().year();
-    c.month = 1;
+    c.month = QDate::currentDate().month();
     c.day = 1;
     int si = 0;
     const QString f = fmt.toUpper();
+    const char* failure = nullptr;
     auto readInt = [&](int maxLen, int* value) {
         int len = 0, v = 0;
         while (si < s.size() && len < maxLen && s[si].isDigit()) {
@@ -296,69 +447,86 @@ bool parseDate(const QString& s, const QString& fmt, const QString& lang, double
             ++len;
         }
         *value = v;
+        if (len == 0)
+            failure = si >= s.size() ? "ORA-01840: input value not long enough for date format"
+                                     : "ORA-01858: a non-numeric character was found where a numeric was expected";
         return len > 0;
     };
     for (int fi = 0; fi < f.size();) {
         auto at = [&](const char* tok) { return f.mid(fi, int(strlen(tok))) == QLatin1String(tok); };
         if (at("YYYY") || at("RRRR")) {
             if (!readInt(4, &c.year))
-                return false;
+                return failure;
             fi += 4;
         } else if (at("YY") || at("RR")) {
             int y;
             if (!readInt(2, &y))
-                return false;
+                return failure;
             c.year = y < 50 ? 2000 + y : 1900 + y;
             fi += 2;
-        } else if (at("MON")) {
-            const QString name = s.mid(si, 3).toUpper();
+        } else if (at("MONTH") || at("MON")) {
             const QStringList pt = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
             const QStringList en = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-            int m = (lang.contains(QLatin1String("PORTUGUESE")) ? pt : en).indexOf(name);
+            const QString name = s.mid(si, 3).toUpper();
+            const int m = (lang.contains(QLatin1String("PORTUGUESE")) ? pt : en).indexOf(name);
             if (m < 0)
-                return false;
+                return "ORA-01843: not a valid month";
             c.month = m + 1;
             si += 3;
-            fi += 3;
+            while (at("MONTH") && si < s.size() && s[si].isLetter())
+                ++si;
+            fi += at("MONTH") ? 5 : 3;
         } else if (at("MM")) {
             if (!readInt(2, &c.month))
-                return false;
+                return failure;
             fi += 2;
         } else if (at("DD")) {
             if (!readInt(2, &c.day))
-                return false;
+                return failure;
             fi += 2;
-        } else if (at("HH24")) {
+        } else if (at("HH24") || at("HH12") || at("HH")) {
             if (!readInt(2, &c.hour))
-                return false;
-            fi += 4;
-        } else if (at("HH")) {
-            if (!readInt(2, &c.hour))
-                return false;
-            fi += 2;
+                return failure;
+            fi += at("HH") && !at("HH24") && !at("HH12") ? 2 : 4;
         } else if (at("MI")) {
             if (!readInt(2, &c.minute))
-                return false;
+                return failure;
             fi += 2;
         } else if (at("SS")) {
             if (!readInt(2, &c.second))
-                return false;
+                return failure;
             fi += 2;
+        } else if (f[fi].isLetter()) {
+            return kDateFormatUnknown;
         } else {
             if (si < s.size() && !s[si].isLetterOrNumber())
                 ++si;
             ++fi;
         }
     }
-    if (si != s.size() || !QDate::isValid(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 || c.second > 59)
-        return false;
+    if (si != s.size())
+        return "ORA-01830: date format picture ends before converting entire input string";
+    if (c.year == 0)
+        return kYearOutOfRange;
+    if (c.month < 1 || c.month > 12)
+        return "ORA-01843: not a valid month";
+    if (c.day < 1 || c.day > 31)
+        return "ORA-01847: day of month must be between 1 and last day of month";
+    if (!QDate::isValid(c.year, c.month, c.day))
+        return "ORA-01839: date not valid for month specified";
+    if (c.hour > 23)
+        return "ORA-01850: hour must be between 0 and 23";
+    if (c.minute > 59)
+        return "ORA-01851: minutes must be between 0 and 59";
+    if (c.second > 59)
+        return "ORA-01852: seconds must be between 0 and 59";
     *out = dayCountFromCivil(c);
-    return true;
+    return nullptr;
 }
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -366,14 +534,150 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
         return;
     }
-    auto* conn = static_cast<Connection*>(sqlite3_user_data(ctx));
+    auto* conn = &connOf(ctx);
     const QString fmt = argc > 1 ? text(argv[1]) : conn->state().nlsDateFormat;
     double d;
-    if (!parseDate(text(argv[0]).trimmed(), fmt, conn->state().dateLanguage, &d)) {
-        sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
-        return;
-    }
+    if (const char* failure = parseDate(text(argv[0]).trimmed(), fmt, conn->state().dateLanguage, &d))
+        return sqlite3_result_error(ctx, failure, -1);
     sqlite3_result_double(ctx, d);
+}
+
+// A value where the host expects a date: a text is read by the session's
+// date format; numbers (day counts) pass.
+void fnAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    fnToDate(ctx, 1, argv);
+}
+
+// A date where the host expects a text: written by the session's date format.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (!isNumeric(argv[0]))
+        return sqlite3_result_value(ctx, argv[0]);
+    const double v = sqlite3_value_double(argv[0]);
+    if (!dayCountInRange(v))
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    Connection& conn = connOf(ctx);
+    resultText(ctx, formatDate(v, conn.state().nlsDateFormat, conn.state().dateLanguage));
+}
+
+// Date arithmetic's result: within the host's calendar or an error.
+void fnCheckedDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNumeric(argv[0]) && !dayCountInRange(sqlite3_value_double(argv[0])))
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// The right operand of '/': a zero divisor is an error on the host database.
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    double v;
+    if (!numberOf(argv[0], &v))
+        return invalidNumber(ctx);
+    if (v == 0.0)
+        return sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+    sqlite3_result_double(ctx, v);  // a real divisor makes the division exact
+}
+
+// ROWNUM of a query block: in its filter the number the row would get,
+// elsewhere the number it got.
+void fnRownum(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const long long passed = connOf(ctx).state().rownumCounts.value(sqlite3_value_int(argv[0]));
+    sqlite3_result_int64(ctx, passed + (sqlite3_value_int(argv[1]) ? 1 : 0));
+}
+
+// The block's filter: counts the rows that pass it.
+void fnRownumPass(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const bool pass = sqlite3_value_type(argv[1]) != SQLITE_NULL && sqlite3_value_int(argv[1]) != 0;
+    if (pass)
+        ++connOf(ctx).state().rownumCounts[sqlite3_value_int(argv[0])];
+    sqlite3_result_int(ctx, pass ? 1 : 0);
+}
+
+// Schema and name of a sequence written "SCHEMA.NAME" or "NAME".
+std::pair<QString, QString> sequenceName(Connection& conn, const QString& written)
+{
+    const QString schema = written.contains(u'.') ? written.section(u'.', 0, 0)
+                                                  : conn.schemas().value(0, QStringLiteral("MAIN")).toUpper();
+    return {schema, written.section(u'.', -1)};
+}
+
+void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Connection& conn = connOf(ctx);
+    const auto [schema, name] = sequenceName(conn, text(argv[0]));
+    const QString key = schema + u'.' + name;
+    sqlite3* db = conn.raw();
+    const QString table = QStringLiteral("\"%1\".VELOR_SEQUENCE").arg(schema.toLower());
+    const QByteArray n = name.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray read = QStringLiteral("SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE FROM %1 WHERE NAME = ?1")
+                                .arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, read.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+    }
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        return sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+    }
+    const long long value = sqlite3_column_int64(st, 0), increment = sqlite3_column_int64(st, 1);
+    const bool hasMin = sqlite3_column_type(st, 2) != SQLITE_NULL, hasMax = sqlite3_column_type(st, 3) != SQLITE_NULL;
+    const long long minValue = sqlite3_column_int64(st, 2), maxValue = sqlite3_column_int64(st, 3);
+    sqlite3_finalize(st);
+    if ((hasMax && value > maxValue) || (hasMin && value < minValue))
+        return raise(ctx, QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
+                              .arg(name, increment > 0 ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
+    const QByteArray write = QStringLiteral("UPDATE %1 SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1")
+                                 .arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, write.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return raise(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return raise(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    conn.state().sequenceValues.insert(key, value);
+    sqlite3_result_int64(ctx, value);
+}
+
+void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Connection& conn = connOf(ctx);
+    const auto [schema, name] = sequenceName(conn, text(argv[0]));
+    const auto it = conn.state().sequenceValues.constFind(schema + u'.' + name);
+    if (it == conn.state().sequenceValues.constEnd())
+        return raise(ctx, QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
+    sqlite3_result_int64(ctx, *it);
+}
+
+// Months from d2 to d1: whole when both fall on the same day of the month
+// or both on a month's last day, otherwise with the days over 31.
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    double d1, d2;
+    if (!numberOf(argv[0], &d1) || !numberOf(argv[1], &d2))
+        return invalidNumber(ctx);
+    if (!dayCountInRange(d1) || !dayCountInRange(d2))
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    const CivilTime a = civilFromDayCount(d1), b = civilFromDayCount(d2);
+    const double months = (a.year - b.year) * 12.0 + (a.month - b.month);
+    const bool lastA = a.day == QDate(a.year, a.month, 1).daysInMonth();
+    const bool lastB = b.day == QDate(b.year, b.month, 1).daysInMonth();
+    if (a.day == b.day || (lastA && lastB))
+        return resultNumber(ctx, months);
+    const double fa = d1 - std::floor(d1), fb = d2 - std::floor(d2);
+    resultNumber(ctx, oracleRound(months + ((a.day + fa) - (b.day + fb)) / 31.0, 14));
 }
 
 void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -387,7 +691,7 @@ void fnUpperLower(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const bool upper = flagOf(ctx);
     resultText(ctx, upper ? text(argv[0]).toUpper() : text(argv[0]).toLower());
 }
 
@@ -441,15 +745,20 @@ void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
-    const bool left = sqlite3_user_data(ctx) != nullptr;
-    const QString s = isNumeric(argv[0]) ? numberToText(sqlite3_value_double(argv[0])) : text(argv[0]);
-    const int n = sqlite3_value_int(argv[1]);
+    const bool left = flagOf(ctx);
+    const QString s = isNumeric(argv[0]) ? numberAsText(sqlite3_value_double(argv[0])) : text(argv[0]);
+    double length;
+    if (!numberOf(argv[1], &length))
+        return invalidNumber(ctx);
+    // The result never grows past the longest text the host gives.
+    const int n = int(std::min(std::trunc(length), double(textLimit(ctx))));
     const QString pad = argc > 2 ? text(argv[2]) : QStringLiteral(" ");
     if (n <= 0 || pad.isEmpty())
         return sqlite3_result_null(ctx);
     if (s.size() >= n)
         return resultText(ctx, s.left(n));
     QString fill;
+    fill.reserve(n);
     while (fill.size() < n - s.size())
         fill += pad;
     fill.truncate(n - s.size());
@@ -463,7 +772,7 @@ void fnGreatestLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
-    const bool greatest = sqlite3_user_data(ctx) != nullptr;
+    const bool greatest = flagOf(ctx);
     const bool numeric = isNumeric(argv[0]);
     int best = 0;
     for (int i = 1; i < argc; ++i) {
@@ -474,12 +783,16 @@ void fnGreatestLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[best]);
 }
 
+// '||' and CONCAT: NULL is the empty text; the result has the host's limit.
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     QString s;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
-            s += isNumeric(argv[i]) ? numberToText(sqlite3_value_double(argv[i])) : text(argv[i]);
+            s += isNumeric(argv[i]) ? numberAsText(sqlite3_value_double(argv[i])) : text(argv[i]);
+        if (s.size() > textLimit(ctx))
+            return sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+    }
     resultText(ctx, s);
 }
 
@@ -492,9 +805,16 @@ void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    CivilTime c = civilFromDayCount(sqlite3_value_double(argv[0]));
+    double day, add;
+    if (!numberOf(argv[0], &day) || !numberOf(argv[1], &add))
+        return invalidNumber(ctx);
+    if (!dayCountInRange(day) || !std::isfinite(add) || std::fabs(add) > 200000.0)
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    CivilTime c = civilFromDayCount(day);
     const bool lastDay = c.day == daysInMonth(c.year, c.month);
-    int months = c.year * 12 + (c.month - 1) + int(oracleTrunc(sqlite3_value_double(argv[1]), 0));
+    const int months = c.year * 12 + (c.month - 1) + int(std::trunc(add));
+    if (months < 12 || months >= 10000 * 12)
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
     c.year = months / 12;
     c.month = months % 12 + 1;
     const int dim = daysInMonth(c.year, c.month);
@@ -502,18 +822,24 @@ void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, dayCountFromCivil(c));
 }
 
+// The month's last day, at the same time of day.
 void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    CivilTime c = civilFromDayCount(sqlite3_value_double(argv[0]));
+    double day;
+    if (!numberOf(argv[0], &day))
+        return invalidNumber(ctx);
+    if (!dayCountInRange(day))
+        return sqlite3_result_error(ctx, kYearOutOfRange, -1);
+    CivilTime c = civilFromDayCount(day);
     c.day = daysInMonth(c.year, c.month);
     sqlite3_result_double(ctx, dayCountFromCivil(c));
 }
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    auto* conn = static_cast<Connection*>(sqlite3_user_data(ctx));
+    auto* conn = &connOf(ctx);
     // Whole seconds, as the host database's DATE keeps them.
     sqlite3_result_double(ctx, std::round(conn->now() * 86400.0) / 86400.0);
 }
@@ -533,6 +859,38 @@ const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAI
 const char* const kDaysEn[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 const char* const kDaysPt[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
                                "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+
+// Whether every letter of a date format belongs to an element the host knows
+// (quoted text aside).
+bool dateMaskKnown(const QString& format)
+{
+    static const char* const elements[] = {"FM", "YYYY", "RRRR", "YY", "RR", "MONTH", "MON", "MM", "DAY", "DY",
+                                           "DDD", "DD", "D", "HH24", "HH12", "HH", "MI", "SS", "AM", "PM", "Q"};
+    const QString up = format.toUpper();
+    for (int i = 0; i < up.size();) {
+        if (up[i] == u'"') {
+            const int end = int(up.indexOf(u'"', i + 1));
+            if (end < 0)
+                return false;
+            i = end + 1;
+            continue;
+        }
+        if (!up[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        for (const char* e : elements)
+            if (up.mid(i, int(strlen(e))) == QLatin1String(e)) {
+                len = int(strlen(e));
+                break;
+            }
+        if (!len)
+            return false;
+        i += len;
+    }
+    return true;
+}
 
 // Upper, capitalised or lower, after the letters of the format element.
 QString applyCase(const QString& word, const QString& element)
@@ -745,54 +1103,65 @@ void registerHostFunctions(Connection& conn)
 {
     sqlite3* db = conn.raw();
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    static int flag = 1;
-    void* yes = &flag;
+    const bool yes = true, no = false;
     struct Def {
         const char* name;
         int argc;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
-        void* data;
+        bool flag;
         bool deterministic;
     };
     const Def defs[] = {
-        {"DECODE", -1, fnDecode, nullptr, true},
-        {"NVL", 2, fnNvl, nullptr, true},
-        {"NVL2", 3, fnNvl2, nullptr, true},
-        {"ROUND", 1, fnRound, nullptr, true},
-        {"ROUND", 2, fnRound, nullptr, true},
-        {"TRUNC", 1, fnTrunc, nullptr, true},
-        {"TRUNC", 2, fnTrunc, nullptr, true},
-        {"FLOOR", 1, fnFloorCeil, nullptr, true},
+        {"DECODE", -1, fnDecode, no, true},
+        {"NVL", 2, fnNvl, no, true},
+        {"NVL2", 3, fnNvl2, no, true},
+        {"ROUND", 1, fnRound, no, true},
+        {"ROUND", 2, fnRound, no, true},
+        {"TRUNC", 1, fnTrunc, no, true},
+        {"TRUNC", 2, fnTrunc, no, true},
+        {"FLOOR", 1, fnFloorCeil, no, true},
         {"CEIL", 1, fnFloorCeil, yes, true},
-        {"MOD", 2, fnMod, nullptr, true},
-        {"SIGN", 1, fnSign, nullptr, true},
-        {"TO_CHAR", 1, fnToChar, &conn, false},
-        {"TO_CHAR", 2, fnToChar, &conn, false},
-        {"TO_NUMBER", 1, fnToNumber, nullptr, true},
-        {"TO_DATE", 1, fnToDate, &conn, false},
-        {"TO_DATE", 2, fnToDate, &conn, false},
-        {"INITCAP", 1, fnInitcap, nullptr, true},
+        {"MOD", 2, fnMod, no, true},
+        {"SIGN", 1, fnSign, no, true},
+        {"TO_CHAR", 1, fnToChar, no, false},
+        {"TO_CHAR", 2, fnToChar, no, false},
+        {"VELOR_NUMBER_TO_CHAR", 2, fnToChar, yes, false},
+        {"TO_NUMBER", 1, fnToNumber, no, true},
+        {"TO_DATE", 1, fnToDate, no, false},
+        {"TO_DATE", 2, fnToDate, no, false},
+        {"VELOR_AS_DATE", 1, fnAsDate, no, false},
+        {"VELOR_DATE_TEXT", 1, fnDateText, no, false},
+        {"VELOR_DIVISOR", 1, fnDivisor, no, true},
+        {"VELOR_CHECKED_DATE", 1, fnCheckedDate, no, true},
+        {"VELOR_ROWNUM", 2, fnRownum, no, false},
+        {"VELOR_ROWNUM_PASS", 2, fnRownumPass, no, false},
+        {"VELOR_NEXTVAL", 1, fnNextval, no, false},
+        {"VELOR_CURRVAL", 1, fnCurrval, no, false},
+        {"INITCAP", 1, fnInitcap, no, true},
         {"UPPER", 1, fnUpperLower, yes, true},
-        {"LOWER", 1, fnUpperLower, nullptr, true},
-        {"SUBSTR", 2, fnSubstr, nullptr, true},
-        {"SUBSTR", 3, fnSubstr, nullptr, true},
-        {"INSTR", 2, fnInstr, nullptr, true},
-        {"INSTR", 3, fnInstr, nullptr, true},
-        {"INSTR", 4, fnInstr, nullptr, true},
-        {"LPAD", 2, fnPad, yes, true},
-        {"LPAD", 3, fnPad, yes, true},
-        {"RPAD", 2, fnPad, nullptr, true},
-        {"RPAD", 3, fnPad, nullptr, true},
+        {"LOWER", 1, fnUpperLower, no, true},
+        {"SUBSTR", 2, fnSubstr, no, true},
+        {"SUBSTR", 3, fnSubstr, no, true},
+        {"INSTR", 2, fnInstr, no, true},
+        {"INSTR", 3, fnInstr, no, true},
+        {"INSTR", 4, fnInstr, no, true},
+        {"LPAD", 2, fnPad, yes, false},
+        {"LPAD", 3, fnPad, yes, false},
+        {"RPAD", 2, fnPad, no, false},
+        {"RPAD", 3, fnPad, no, false},
         {"GREATEST", -1, fnGreatestLeast, yes, true},
-        {"LEAST", -1, fnGreatestLeast, nullptr, true},
-        {"CONCAT", -1, fnConcat, nullptr, true},
-        {"ADD_MONTHS", 2, fnAddMonths, nullptr, true},
-        {"LAST_DAY", 1, fnLastDay, nullptr, true},
-        {"SYSDATE", 0, fnSysdate, &conn, false},
+        {"LEAST", -1, fnGreatestLeast, no, true},
+        {"CONCAT", -1, fnConcat, no, false},
+        {"ADD_MONTHS", 2, fnAddMonths, no, true},
+        {"LAST_DAY", 1, fnLastDay, no, true},
+        {"MONTHS_BETWEEN", 2, fnMonthsBetween, no, true},
+        {"SYSDATE", 0, fnSysdate, no, false},
     };
     for (const Def& d : defs) {
-        const int rc = sqlite3_create_function_v2(db, d.name, d.argc, d.deterministic ? det : SQLITE_UTF8, d.data,
-                                                  d.fn, nullptr, nullptr, nullptr);
+        auto* data = new FnData{&conn, d.flag};
+        const int rc = sqlite3_create_function_v2(db, d.name, d.argc, d.deterministic ? det : SQLITE_UTF8, data,
+                                                  d.fn, nullptr, nullptr,
+                                                  [](void* p) { delete static_cast<FnData*>(p); });
         if (rc != SQLITE_OK)
             throw std::runtime_error(std::string("cannot register function ") + d.name);
     }

@@ -12,8 +12,10 @@ class Connection;
 
 // Registers the host dialect's built-in functions on a connection: DECODE,
 // NVL, NVL2, TRUNC, ROUND, MOD, FLOOR, CEIL, TO_CHAR, TO_NUMBER, TO_DATE,
-// INITCAP, SUBSTR, INSTR, UPPER, LOWER, GREATEST, LEAST, ADD_MONTHS,
-// LAST_DAY, SYSDATE.
+// INITCAP, SUBSTR, INSTR, UPPER, LOWER, LPAD, RPAD, GREATEST, LEAST, CONCAT,
+// ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, SYSDATE, and the helpers the
+// translated statements call (ROWNUM, sequences, date/text conversions, the
+// checked divisor).
 void registerHostFunctions(Connection& conn);
 
 // Pure helpers behind those functions, exposed for tests.

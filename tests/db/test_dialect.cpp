@@ -36,8 +36,21 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"delete velor.velor_session where name like '*BDE*%'",
                       "delete FROM velor.velor_session where name like '*BDE*%'"},
         TranslateCase{"delete from t", "delete from t"},
-        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\" from dual"},
-        TranslateCase{"select a / b from t", "select a * 1.0 / b from t"},
+        // A quoted name that is not all upper case spells its case out.
+        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\x01" "0111\" from dual"},
+        TranslateCase{"select 1 \"RAZÃO\" from dual", "select 1 \"RAZÃO\" from dual"},
+        TranslateCase{"select razão from dual", "select RAZÃO from dual"},
+        // A zero divisor is refused; the division is exact.
+        TranslateCase{"select a / b from t", "select a / VELOR_DIVISOR(b) from t"},
+        TranslateCase{"select (a + 1) / nvl(b, 2) * 3 from t", "select (a + 1) / VELOR_DIVISOR(nvl(b, 2)) * 3 from t"},
+        // '||' takes NULL as the empty text, at the level of '+' and '-'.
+        TranslateCase{"update f set n = n || ''", "update f set n = CONCAT(n , NULL)"},
+        TranslateCase{"select 'a' || x || 1 / 2 from t", "select CONCAT('a' , x , 1 / VELOR_DIVISOR(2)) from t"},
+        TranslateCase{"select x from t where rownum <= 2",
+                      "select x from t where VELOR_ROWNUM_PASS(1, CASE WHEN (VELOR_ROWNUM(1, 1) <= 2) THEN 1 ELSE 0 END)"},
+        TranslateCase{"select s.seq.nextval from dual", "select VELOR_NEXTVAL('S.SEQ') from dual"},
+        // Statements the reader does not follow are left as they are.
+        TranslateCase{"create table t (a number, b varchar2(10))", "create table t (a number, b varchar2(10))"},
         TranslateCase{"select '/' , '' , 'it''s' from t", "select '/' , NULL , 'it''s' from t"},
         TranslateCase{"select 1 /* a / b :x */ -- c / d :y\n from t", "select 1 /* a / b :x */ -- c / d :y\n from t"},
         TranslateCase{"select x from a minus select x from b", "select x from a EXCEPT select x from b"},
@@ -46,9 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
 {
     const auto t = translate("select :A, :b, :a, :1, ':c', \":d\" from dual -- :e", knownRoutine);
-    EXPECT_EQ(t.sql, "select ?1, ?2, ?1, ?3, ':c', \":d\" from dual");
+    EXPECT_EQ(t.sql, "select ?1, ?2, ?1, ?3, ':c', \":d\x01" "01\" from dual");
     EXPECT_EQ(t.paramOrder, QStringList({"A", "b", "1"}));
     EXPECT_EQ(parameterNames("x = :Empresa or y = :EMPRESA or z = :1"), QStringList({"Empresa", "1"}));
+}
+
+TEST(HostDialect, DeepNestingIsLeftAsWrittenWithoutExhaustingTheStack)
+{
+    const QString deep = "select " + QString(100000, '(') + "1" + QString(100000, ')') + " from dual";
+    EXPECT_EQ(translate(deep, knownRoutine).sql, deep);
+    const QString signs = "select " + QString("- ").repeated(50000) + "1 from dual";
+    EXPECT_EQ(translate(signs, knownRoutine).sql, signs);
 }
 
 TEST(HostDialect, QuotedNamesAreRemembered)

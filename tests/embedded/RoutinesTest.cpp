@@ -45,6 +45,29 @@ TEST_F(Routines, MensagemErroMapsPatternsAndFallsBackToTheRawText)
     EXPECT_TRUE(queryValue(*conn, "select velor.pkg_erro.mensagem_erro(:1) from dual", param("1", QVariant())).isNull());
 }
 
+TEST_F(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
+{
+    const struct {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select x from velor_ven.nao_existe", "Tabela ou visão inexistente no banco de dados. Comunique o suporte do sistema."},
+        {"select \"naoexiste\" from velor.config_velor", "Coluna inexistente no banco de dados. Comunique o suporte do sistema."},
+        {"select 1 / 0 from dual", "Divisão por zero."},
+        {"insert into velor.mensagem_erro (id_mensagem, padrao) values (99, 'x')", "Campo obrigatório não informado."},
+    };
+    for (const auto& c : cases) {
+        try {
+            conn->execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << c.sql << " did not fail";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(queryValue(*conn, "select velor.pkg_erro.mensagem_erro(:1) from dual", param("1", e.message())).toString(),
+                      QString::fromUtf8(c.expected))
+                << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(Routines, CompanyIsStatePerConnection)
 {
     auto other = embedded::openMemoryDatabase("ANA");

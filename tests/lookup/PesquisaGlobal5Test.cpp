@@ -311,4 +311,44 @@ TEST_F(PesquisaGlobal5Test, FieldNamesWithQuotesAreSearchedAndSorted)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(PesquisaGlobal5Test, DateFieldsAreSearchedByTheirDayText)
+{
+    // Dates computed by the statement too: the field is a date and its
+    // text is the day as the session writes it, on a session set up as the
+    // host sets up its own.
+    run("BEGIN VELOR.SET_NLS_PARAMETERS; END;");
+    run("create table velor_fro.viagem_teste (codigo integer, saida date)");
+    run("insert into velor_fro.viagem_teste values (1, to_date('15/12/2026 12:00', 'DD/MM/YYYY HH24:MI')),"
+        " (2, to_date('16/12/2026', 'DD/MM/YYYY')), (3, to_date('14/11/2026', 'DD/MM/YYYY'))");
+    const QString sql = "select codigo \"Código\", saida \"Saída\", trunc(saida) dia from velor_fro.viagem_teste";
+    whenShown(*dlg, [&] {
+        EXPECT_EQ(dlg->Query.fieldByName("DIA").dataType(), db::DataType::DateTime);
+        fill("DIA", "Contendo", "12/2026");
+        enter();
+        EXPECT_EQ(rows(), 2);
+        fill("Saída", "=", "15/12/2026", dlg->RadioIdentico);
+        enter();
+        EXPECT_EQ(rows(), 0);  // that load left at noon, not at the day's midnight
+        fill("DIA", "Iniciado", "15/12/2026");
+        enter();  // one row: the dialog closes with it
+    });
+    EXPECT_EQ(dlg->Open(sql, 1, 1, 1, pgWordSearch, "").toInt(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(PesquisaGlobal5Test, AnAccentedAliasIsSearchedAndSortedByItsUpperCaseName)
+{
+    const QString sql = "select codigo, descricao razão from velor_fro.veiculo_teste";
+    whenShown(*dlg, [&] {
+        EXPECT_EQ(dlg->Query.fieldNames(), QStringList({"CODIGO", "RAZÃO"}));
+        clickTitle(1);
+        EXPECT_EQ(cell(0, 1).toString(), "Caminhão baú");
+        EXPECT_EQ(rows(), 3);
+        fill("RAZÃO", "Contendo", "furg");
+        enter();  // one row: the dialog closes with it
+    });
+    EXPECT_EQ(dlg->Open(sql, 1, 2, 1, pgWordSearch, "").toInt(), 9);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 } // namespace

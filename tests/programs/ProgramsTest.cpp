@@ -60,7 +60,7 @@ TEST_F(Programs, SqlPrintsNamesAndRowsOrTheEnginesError)
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "CODIGO_EMPRESA\tZERO\tDIA");
-    EXPECT_TRUE(lines[1].startsWith("1\t0\t")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1], "1\t0\t05/01/2026");  // a computed date prints as a date
 
     r = run(VELOR_CLI, {"sql", "--db", db(), "BEGIN VELOR.PKG_VELOR.SET_EMPRESA(3); END;"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -68,7 +68,7 @@ TEST_F(Programs, SqlPrintsNamesAndRowsOrTheEnginesError)
 
     r = run(VELOR_CLI, {"sql", "--db", db(), "select nada from tabela_que_nao_existe"});
     EXPECT_NE(r.code, 0);
-    EXPECT_TRUE(r.err.contains("no such table")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ORA-00942: table or view does not exist")) << r.err.toStdString();
 }
 
 TEST_F(Programs, ConsultaWritesTheGridsColumnsOrSaysWhatIsWrong)
