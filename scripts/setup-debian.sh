@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-xlrd python3-openpyxl poppler-utils
   fonts-dejavu-core fontconfig
+  clang-format
 )
 
 missing=()

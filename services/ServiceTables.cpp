@@ -95,7 +95,7 @@ void registerInterface(soap::InterfaceRegistry &registry, const char *unit,
                                              return a.name == b.name && a.type == b.type
                                                     && a.mode == b.mode;
                                          });
-        if (!leads || !it->resultType.startsWith(wrapper))
+        if (!leads || (!wrapper.isEmpty() && !it->resultType.startsWith(wrapper)))
             throw std::logic_error("signature against the interface's shape: "
                                    + name.toStdString());
     }

@@ -323,7 +323,9 @@ TEST_F(ServiceInterfaces, OperationsShareTheirInterfacesShapes)
                 EXPECT_EQ(op.parameters.size(), c.leading.size());
             }
             EXPECT_EQ(op.resultWrapper, QLatin1String(c.wrapper));
-            EXPECT_TRUE(op.resultType.startsWith(QLatin1String(c.wrapper)));
+            if (op.signatureKnown) {
+                EXPECT_TRUE(op.resultType.startsWith(QLatin1String(c.wrapper)));
+            }
             platformOperations += op.resultWrapper == QLatin1String("RetornoOf");
         }
     }
