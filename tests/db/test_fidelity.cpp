@@ -281,6 +281,7 @@ TEST(SequenceStorage, ASequenceLastsWithTheDatabase)
     };
     {
         auto c = db::Connection::open(dir.path(), {"velor", "velor_ven"}, true);
+        c->execute("create table velor.t (x number)");  // a schema file without tables is refused at open
         c->execute("create sequence velor_ven.seq_x");
         EXPECT_EQ(next(*c), 1);
         EXPECT_EQ(next(*c), 2);
