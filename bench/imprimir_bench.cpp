@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -23,7 +24,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8000;
+    QTemporaryDir dir;  // the printer stream, as the command writes it
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder\n");
+        return 1;
+    }
     try {
         QElapsedTimer timer;
         timer.start();
@@ -52,6 +59,7 @@ int main(int argc, char** argv)
                 const QList<long long> numbers = all.mid(0, count);
                 host::HeadlessFreightScreen screen;
                 screen.RDprint1().OpcoesPreview.Preview = false;
+                screen.RDprint1().printToFile = dir.filePath(QStringLiteral("job.prn"));
                 timer.restart();
                 screen.filtrarPorNumeros(numbers, 1.0);
                 screen.AtualizaFretes();

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-xlrd poppler-utils
   fonts-dejavu-core fontconfig
+  clang libfuzzer-14-dev  # the fuzz targets (VELOR_FUZZ)
 )
 
 missing=()
