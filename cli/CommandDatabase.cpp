@@ -1,9 +1,12 @@
 #include "CommandDatabase.h"
 
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "embedded/EmbeddedDatabase.h"
 
-CommandDatabase::CommandDatabase(const QString& folder, const QString& user)
+#include <stdexcept>
+
+CommandDatabase::CommandDatabase(const QString& folder, const QString& user) : m_user(user.trimmed().toUpper())
 {
     auto conn = embedded::openDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
     m_handle = db::Session::defaultSession().adoptConnection(std::move(conn));
@@ -20,4 +23,16 @@ CommandDatabase::~CommandDatabase()
 db::Connection& CommandDatabase::connection() const
 {
     return db::Session::defaultSession().connection(m_handle);
+}
+
+void CommandDatabase::requireCompany(double code) const
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setText(QStringLiteral("SELECT VELOR.PERMISSAO_EMPRESA(:EMPRESA) PERMITIDA FROM DUAL"));
+    q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(code);
+    q.open();
+    if (q.fieldByName(QStringLiteral("PERMITIDA")).asFloat() != 1)
+        throw std::runtime_error(QStringLiteral("O usuário %1 não tem permissão para a empresa %2.")
+                                     .arg(m_user, QString::number(qlonglong(code)))
+                                     .toStdString());
 }

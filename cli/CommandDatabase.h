@@ -22,7 +22,13 @@ public:
 
     db::Connection& connection() const;
 
+    // Throws std::runtime_error with a Portuguese message unless the login
+    // may see company `code` (VELOR.PERMISSAO_EMPRESA), as the screens,
+    // which list only the companies granted.
+    void requireCompany(double code) const;
+
 private:
+    QString m_user;
     db::ConnectionHandle m_handle = nullptr;
     db::Database m_database;
 };

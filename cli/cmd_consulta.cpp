@@ -10,12 +10,12 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "fileio/ReplacingFile.h"
 #include "grid/DisplayFormat.h"
 #include "spreadsheet/XlsWriter.h"
 #include "spreadsheet/XlsxWriter.h"
 
 #include <QDate>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -105,6 +105,10 @@ bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
         *problem = QStringLiteral("informe um arquivo de saída: --csv, --xlsx ou --xls");
         return false;
     }
+    if (o->path == QLatin1String("-") && o->format != QLatin1String("csv")) {
+        *problem = QStringLiteral("só o CSV pode ir para a saída padrão (-)");
+        return false;
+    }
     o->filtro = {*transportadora, *de, *ate, *empresa, *veiculo};
     return true;
 }
@@ -138,38 +142,31 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-// Writes the rows as CSV through a save file: the target changes only when
-// the whole text was written.
-void writeCsv(const std::vector<QVariantList>& rows, const QString& path)
+// The rows as CSV text, one line per row after the captions, CRLF line ends.
+QString csvText(const std::vector<QVariantList>& rows)
 {
     const auto columns = cargas::romaneioColumns();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
-    auto line = [&](const QStringList& fields) {
-        const QByteArray bytes = (fields.join(u';') + QStringLiteral("\r\n")).toUtf8();
-        if (file.write(bytes) != bytes.size())
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                         .arg(path, file.errorString())
-                                         .toStdString());
-    };
-    if (file.write("\xEF\xBB\xBF") != 3)
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
     QStringList head;
     for (const auto& c : columns)
         head << csvField(QString::fromUtf8(c.caption));
-    line(head);
+    QString text = head.join(u';') + QStringLiteral("\r\n");
     for (const QVariantList& row : rows) {
         QStringList fields;
         for (int i = 0; i < int(columns.size()); ++i)
             fields << csvField(cellText(columns[i], row.value(i)));
-        line(fields);
+        text += fields.join(u';') + QStringLiteral("\r\n");
     }
-    if (!file.commit())
+    return text;
+}
+
+// Writes the CSV file with a byte-order mark, so spreadsheet programs read
+// it as UTF-8; the target changes only when the whole text is on disk.
+void writeCsv(const std::vector<QVariantList>& rows, const QString& path)
+{
+    fileio::ReplacingFile file(path);
+    if (!file.open() || !file.write("\xEF\xBB\xBF" + csvText(rows).toUtf8()) || !file.commit())
         throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()).toStdString());
+            QStringLiteral("Não foi possível gravar o arquivo %1").arg(file.errorString()).toStdString());
 }
 
 spreadsheet::Sheet toSheet(const std::vector<QVariantList>& rows)
@@ -207,7 +204,8 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
     cl.addOption(QStringLiteral("veiculo"), QStringLiteral("N"), QStringLiteral("código do veículo, 0 para todos"));
     cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
                  QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
-    cl.addOption(QStringLiteral("csv"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como texto CSV"));
+    cl.addOption(QStringLiteral("csv"), QStringLiteral("ARQ"),
+                 QStringLiteral("grava o grid como texto CSV (- para a saída padrão)"));
     cl.addOption(QStringLiteral("xlsx"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como planilha XLSX"));
     cl.addOption(QStringLiteral("xls"), QStringLiteral("ARQ"), QStringLiteral("grava o grid como planilha XLS"));
     if (const int rc = cl.parse(args, out, err); rc >= 0)
@@ -218,6 +216,9 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         return cl.usageError(problem, err);
     try {
         CommandDatabase database(o.folder, o.user);
+        // Company 0 is every company granted; the statement itself keeps to them.
+        if (o.filtro.codigoEmpresa != 0)
+            database.requireCompany(o.filtro.codigoEmpresa);
         // The session set-up of the library's own connection: the month names
         // of MES_ANO_EXTENSO follow its date language.
         database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
@@ -239,6 +240,11 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         q.close();
 
+        if (o.path == QLatin1String("-")) {
+            out << csvText(rows);
+            err << rows.size() << " romaneio(s) gravado(s) na saída padrão\n";
+            return 0;
+        }
         if (o.format == QLatin1String("csv"))
             writeCsv(rows, o.path);
         else if (o.format == QLatin1String("xlsx"))

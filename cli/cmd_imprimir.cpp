@@ -12,13 +12,13 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "fileio/ReplacingFile.h"
 #include "printkit/FormAlignment.h"
 #include "printkit/PdfExport.h"
 #include "printkit/SpoolerSink.h"
 #include "printkit/TextDump.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -46,47 +46,11 @@ bool parseNumbers(const QString& text, QList<long long>* numbers)
     return !numbers->isEmpty();
 }
 
-// Company and issue period that hold the documents with these numbers: the
-// list's filters for the headless screen. Throws with a Portuguese message
-// when none is found or when they belong to more than one company.
-void resolveFilters(const QList<long long>& numbers, const QString& company, host::HeadlessFreightScreen& screen)
-{
-    db::Query q(QStringLiteral("Data_Base"));
-    QStringList names;
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        names << QStringLiteral(":N%1").arg(i);
-    q.sql().add(QStringLiteral("SELECT CODIGO_EMPRESA, MIN(DATA_EMISSAO) INICIO, MAX(DATA_EMISSAO) FIM"));
-    q.sql().add(QStringLiteral("  FROM VELOR_PEC.FRETE_CTRC WHERE NUMERO_CTRC IN (%1)").arg(names.join(u',')));
-    if (!company.isEmpty())
-        q.sql().add(QStringLiteral("   AND CODIGO_EMPRESA = :EMPRESA"));
-    q.sql().add(QStringLiteral(" GROUP BY CODIGO_EMPRESA ORDER BY CODIGO_EMPRESA"));
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        q.paramByName(QStringLiteral("N%1").arg(i)).setAsFloat(double(numbers[i]));
-    if (!company.isEmpty())
-        q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(company.toDouble());
-    q.open();
-    if (q.isEmpty())
-        throw std::runtime_error("nenhum conhecimento encontrado com esses números");
-    QStringList companies;
-    for (q.first(); !q.eof(); q.next())
-        companies << q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asString();
-    if (companies.size() > 1)
-        throw std::runtime_error(QStringLiteral("os números existem em mais de uma empresa (%1): escolha uma com --empresa")
-                                     .arg(companies.join(QStringLiteral(", ")))
-                                     .toStdString());
-    q.first();
-    screen.empresa = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    screen.dataInicial = q.fieldByName(QStringLiteral("INICIO")).asFloat();
-    screen.dataFinal = q.fieldByName(QStringLiteral("FIM")).asFloat();
-    screen.pendentes = screen.impressos = screen.cancelados = true;
-}
-
 bool writeText(const QString& path, const QString& text, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    fileio::ReplacingFile file(path);
+    if (!file.open() || !file.write(text.toUtf8()) || !file.commit()) {
+        *error = file.errorString();
         return false;
     }
     return true;
@@ -111,6 +75,11 @@ int deliver(printkit::TRDprint& kit, const printkit::Document& document, const O
         }
         break;
     case Output::Texto:
+        if (output.path == QLatin1String("-")) {
+            out << printkit::textDump(aligned.document);
+            err << aligned.document.pages.size() << QStringLiteral(u" página(s) na saída padrão\n");
+            return 0;
+        }
         if (!writeText(output.path, printkit::textDump(aligned.document), &error)) {
             err << error << "\n";
             return 1;
@@ -164,7 +133,8 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
                  QStringLiteral("empresa dos conhecimentos, quando os números existem em mais de uma"));
     cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
                  QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
-    cl.addOption(QStringLiteral("texto"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas como texto"));
+    cl.addOption(QStringLiteral("texto"), QStringLiteral("ARQ"),
+                 QStringLiteral("grava as páginas como texto (- para a saída padrão)"));
     cl.addOption(QStringLiteral("escp"), QStringLiteral("ARQ"), QStringLiteral("grava o fluxo ESC/P da impressora"));
     cl.addOption(QStringLiteral("pdf"), QStringLiteral("ARQ"), QStringLiteral("grava as páginas em PDF"));
     cl.addOption(QStringLiteral("impressora"), QStringLiteral("FILA"),
@@ -196,6 +166,8 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         return cl.usageError(QStringLiteral("informe os números dos conhecimentos com --ctrc N[,N...]"), err);
     if (outputs.size() != 1 || outputs[0].path.isEmpty())
         return cl.usageError(QStringLiteral(u"informe uma saída: --texto, --escp, --pdf ou --impressora"), err);
+    if (outputs[0].path == QLatin1String("-") && outputs[0].kind != Output::Texto)
+        return cl.usageError(QStringLiteral("só o texto pode ir para a saída padrão (-)"), err);
     std::optional<printkit::FormAlignment> offset;
     if (cl.isSet(QStringLiteral("deslocamento"))) {
         printkit::FormAlignment a;
@@ -262,7 +234,12 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         CommandDatabase database(folder, user);
 
         host::HeadlessFreightScreen screen;
-        resolveFilters(numbers, company, screen);
+        // The numbers' company must be one the login may see, as on the host's list.
+        if (!company.isEmpty())
+            database.requireCompany(company.toDouble());
+        screen.filtrarPorNumeros(numbers, company.isEmpty() ? QVariant() : QVariant(company.toDouble()));
+        if (company.isEmpty())
+            database.requireCompany(screen.empresa.toDouble());
         screen.AtualizaFretes();
         const QList<long long> missing = screen.selecionarPorNumero(numbers);
         if (!missing.isEmpty()) {

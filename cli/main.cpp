@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,22 @@ void usage(QTextStream& stream)
     stream << "velor COMANDO --help mostra as opções de um comando\n";
 }
 
+// Flushes both streams; a lost write of the command's output turns a success
+// into exit code 1 with the system's reason on the error stream.
+int finish(int rc, QTextStream& out, const QFile& outFile, QTextStream& err)
+{
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        err << "não foi possível gravar a saída padrão: " << outFile.errorString() << "\n";
+        if (rc == 0)
+            rc = 1;
+    }
+    err.flush();
+    if (err.status() != QTextStream::Ok && rc == 0)
+        rc = 1;
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,26 +65,28 @@ int main(int argc, char** argv)
                                                 : drawing ? new QGuiApplication(argc, argv)
                                                           : new QCoreApplication(argc, argv));
     QCoreApplication& app = *appHolder;
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    // Unbuffered files on the descriptors, so that a failed write (a full
+    // disk, a closed pipe) reaches the stream's status.
+    QFile outFile, errFile;
+    if (!outFile.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+        || !errFile.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return 1;
+    QTextStream out(&outFile);
+    QTextStream err(&errFile);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         usage(err);
-        return 2;
+        return finish(2, out, outFile, err);
     }
     if (args[0] == "--help" || args[0] == "-h") {
         usage(out);
-        return 0;
+        return finish(0, out, outFile, err);
     }
     const QString name = args.takeFirst();
     for (const auto& c : kCommands)
-        if (name == QLatin1String(c.name)) {
-            const int rc = c.run(args, out, err);
-            out.flush();
-            err.flush();
-            return rc;
-        }
+        if (name == QLatin1String(c.name))
+            return finish(c.run(args, out, err), out, outFile, err);
     err << "comando desconhecido: " << name << "\n";
     usage(err);
-    return 2;
+    return finish(2, out, outFile, err);
 }

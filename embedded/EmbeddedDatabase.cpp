@@ -11,8 +11,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace embedded {
 
@@ -66,6 +72,40 @@ QString paramValue(const QStringList& params, const QString& name)
     return {};
 }
 
+// "<what>: <the system's reason>." as the exception of a failed step.
+std::runtime_error systemFailure(const QString& what, int code)
+{
+    return std::runtime_error(
+        QStringLiteral("%1: %2.").arg(what, QString::fromLocal8Bit(std::strerror(code))).toStdString());
+}
+
+// Puts the finished folder `built` in the place of `folder`: by one rename
+// when `folder` is absent or empty; else (a folder holding other files) file
+// by file, the velor schema last, since a folder without it does not open.
+void moveIntoPlace(const QString& built, const QString& folder)
+{
+    const QByteArray target = QFile::encodeName(folder);
+    const QDir existing(folder);
+    if (existing.exists() && existing.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        ::rmdir(target.constData());
+    if (::rename(QFile::encodeName(built).constData(), target.constData()) == 0)
+        return;
+    if (const int code = errno; code != EEXIST && code != ENOTEMPTY)
+        throw systemFailure(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)),
+                            code);
+    QStringList order = schemaNames();
+    order.move(order.indexOf(QStringLiteral("velor")), order.size() - 1);
+    for (const QString& s : order) {
+        if (::rename(QFile::encodeName(schemaFile(built, s)).constData(),
+                     QFile::encodeName(schemaFile(folder, s)).constData())
+            != 0) {
+            const int code = errno;
+            throw systemFailure(
+                QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(schemaFile(folder, s))), code);
+        }
+    }
+}
+
 } // namespace
 
 void createDatabase(const QString& folder, int demoLoads, const DemoOptions& options)
@@ -78,13 +118,24 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
                            "ou remova o banco existente.")
                 .arg(QDir::toNativeSeparators(folder))
                 .toStdString());
-    const bool folderExisted = QFileInfo(folder).isDir();
-    if (!QDir().mkpath(folder))
+    const QFileInfo target(folder);
+    if (target.exists() && !target.isDir())
+        throw std::runtime_error(
+            QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(folder)).toStdString());
+    if (!QDir().mkpath(target.absolutePath()))
         throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.")
-                                     .arg(QDir::toNativeSeparators(folder))
+                                     .arg(QDir::toNativeSeparators(target.absolutePath()))
                                      .toStdString());
-    try {
-        auto conn = db::Connection::open(folder, schemaNames(), true);
+    // The database is built in a folder beside the target and moved into
+    // place when complete: a process stopped half-way leaves no folder that
+    // opens as a database, and the target can still be created later.
+    QTemporaryDir building(target.absolutePath() + QStringLiteral("/.velor-init-XXXXXX"));
+    if (!building.isValid())
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1: %2.")
+                                     .arg(QDir::toNativeSeparators(folder), building.errorString())
+                                     .toStdString());
+    {
+        auto conn = db::Connection::open(building.path(), schemaNames(), true);
         createSchema(*conn);
         const QString rolePassword = envValue("VELOR_ROLE_PASSWORD");
         if (!rolePassword.isEmpty())
@@ -101,17 +152,17 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
                 demo.user = user;
             generateDemoData(*conn, demo);
         }
-    } catch (...) {
-        // Leave the folder as it was: remove only what this call created.
-        for (const QString& s : schemaNames()) {
-            const QString f = schemaFile(folder, s);
-            QFile::remove(f);
-            QFile::remove(f + QStringLiteral("-journal"));
-        }
-        if (!folderExisted)
-            QDir().rmdir(folder);
-        throw;
     }
+    // The temporary folder is private to its maker; the database gets the
+    // permissions of a folder made the usual way.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(QFile::encodeName(building.path()).constData(), 0777 & ~mask) != 0) {
+        const int code = errno;
+        throw systemFailure(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)),
+                            code);
+    }
+    moveIntoPlace(building.path(), folder);
 }
 
 std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& user, const QString& password)
@@ -121,6 +172,13 @@ std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QStrin
     if (!holdsDatabase(folder))
         throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado na pasta %1.")
                                     .arg(QDir::toNativeSeparators(folder)));
+    // Every schema file, the velor one above all, or the folder was left
+    // half-made (files copied by hand, or an older init stopped half-way).
+    for (const QString& s : schemaNames())
+        if (!QFileInfo::exists(schemaFile(folder, s)))
+            throw db::DatabaseError(QStringLiteral("Banco de dados incompleto na pasta %1: falta %2. Remova a pasta "
+                                                   "e crie o banco de novo com velor init.")
+                                        .arg(QDir::toNativeSeparators(folder), s + QStringLiteral(".db")));
     auto conn = db::Connection::open(folder, schemaNames(), false);
     checkLogin(*conn, user, password);
     conn->state().user = user.trimmed().toUpper();

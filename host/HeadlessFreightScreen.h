@@ -39,6 +39,13 @@ public:
     double dataInicial = 0;
     double dataFinal = 0;
 
+    // Sets the filters to the company and issue period that hold the
+    // documents numbered `numeros` (of company `empresa` only, unless it is
+    // null), every situation included: the list then holds them all. Throws
+    // std::runtime_error with a Portuguese message when none is found or
+    // when they belong to more than one company.
+    void filtrarPorNumeros(const QList<long long>& numeros, const QVariant& empresa = {});
+
     // Selects the rows of the open list whose NUMERO_CTRC is in `numeros`, in
     // the order of `numeros` (several rows of one number in list order).
     // Returns the numbers not found.

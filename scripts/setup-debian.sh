@@ -13,6 +13,7 @@ packages=(
   python3 python3-xlrd python3-openpyxl poppler-utils
   fonts-dejavu-core fontconfig
   clang-format
+  clang libfuzzer-14-dev  # the fuzz targets (VELOR_FUZZ)
 )
 
 missing=()

@@ -9,8 +9,10 @@ namespace gui {
 
 LibraryApplication& LibraryApplication::instance()
 {
-    static LibraryApplication* app = new LibraryApplication;  // lives until unload
-    return *app;
+    // Made at the first call (the library's start) and destroyed when the
+    // library is unloaded, after the unload step that frees what it owns.
+    static LibraryApplication app;
+    return app;
 }
 
 bool LibraryApplication::hasWindow() const

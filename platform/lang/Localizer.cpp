@@ -15,7 +15,15 @@ void Localizer::loadFromFile(const QString& path)
                                      .arg(path, f.errorString())
                                      .toStdString());
     const QByteArray raw = f.readAll();
-    // UTF-8 when it decodes cleanly, else the Windows code page of the suite's files.
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo de traduções \"%1\": %2")
+                                     .arg(path, f.errorString())
+                                     .toStdString());
+    loadFromData(raw);
+}
+
+void Localizer::loadFromData(const QByteArray& raw)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString content = utf8.decode(raw);
     if (utf8.hasError())

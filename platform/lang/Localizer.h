@@ -17,6 +17,9 @@ public:
     // Loads a file; throws std::runtime_error when it exists but cannot be
     // read. Loading does not activate.
     void loadFromFile(const QString& path);
+    // Loads the content of such a file: UTF-8 when it decodes cleanly, else
+    // the Windows code page of the suite's files. Any content loads.
+    void loadFromData(const QByteArray& raw);
     QStringList languages() const;
     // Selects a language by 0-based index; an index past the end selects the
     // only language when the file defines just one.

@@ -12,41 +12,27 @@ bool sendToSink(ByteSink& sink, const QString& jobTitle, const QByteArray& bytes
 
 FileSink::FileSink(const QString& path) : m_file(path) {}
 
-FileSink::~FileSink()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
+FileSink::~FileSink() = default;
 
 bool FileSink::fail(const QString& step)
 {
-    m_error = QStringLiteral("%1 %2: %3").arg(step, m_file.fileName(), m_file.errorString());
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    m_error = QStringLiteral("%1 %2").arg(step, m_file.errorString());
     return false;
 }
 
 bool FileSink::begin(const QString&)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("open"));
-    return true;
+    return m_file.open() || fail(QStringLiteral("open"));
 }
 
 bool FileSink::write(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        return fail(QStringLiteral("write"));
-    return true;
+    return m_file.write(bytes) || fail(QStringLiteral("write"));
 }
 
 bool FileSink::finish()
 {
-    if (!m_file.commit()) {
-        m_error = QStringLiteral("commit %1: %2").arg(m_file.fileName(), m_file.errorString());
-        return false;
-    }
-    return true;
+    return m_file.commit() || fail(QStringLiteral("commit"));
 }
 
 }  // namespace printkit

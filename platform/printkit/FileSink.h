@@ -2,12 +2,13 @@
 
 #include "ByteSink.h"
 
-#include <QSaveFile>
+#include "fileio/ReplacingFile.h"
 
 namespace printkit {
 
 // Writes the stream to a file through a save-then-rename file: an earlier
-// file of that name stays intact unless finish succeeds.
+// file of that name stays intact unless finish succeeds, and only an absent
+// or writable regular file is replaced (see fileio::ReplacingFile).
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(const QString& path);
@@ -21,7 +22,7 @@ public:
 private:
     bool fail(const QString& step);
 
-    QSaveFile m_file;
+    fileio::ReplacingFile m_file;
     QString m_error;
 };
 

@@ -1,12 +1,12 @@
 #include "PdfExport.h"
 
 #include "PagePainter.h"
+#include "fileio/ReplacingFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace printkit {
 
@@ -17,14 +17,14 @@ bool writePdf(const Document& document, const QString& path, QString* error)
             *error = why;
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("open %1: %2").arg(path, file.errorString()));
+    fileio::ReplacingFile file(path);
+    if (!file.open())
+        return fail(QStringLiteral("open %1").arg(file.errorString()));
 
     const FormGeometry g = formGeometry(document.format);
     constexpr int dpi = 300;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(dpi);
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("velor printkit"));
@@ -49,10 +49,10 @@ bool writePdf(const Document& document, const QString& path, QString* error)
         if (!painter.end())
             return fail(QStringLiteral("cannot finish %1").arg(path));
     }
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("write %1: %2").arg(path, file.errorString()));
+    if (file.device().error() != QFileDevice::NoError)
+        return fail(QStringLiteral("write %1: %2").arg(path, file.device().errorString()));
     if (!file.commit())
-        return fail(QStringLiteral("commit %1: %2").arg(path, file.errorString()));
+        return fail(QStringLiteral("commit %1").arg(file.errorString()));
     return true;
 }
 

@@ -48,6 +48,30 @@ TEST(DatabaseFolder, CreateRefusesAFolderThatHoldsADatabase)
     EXPECT_EQ(queryValue(*conn, "select count(*) from velor_ven.romaneio").toInt(), 0);
 }
 
+TEST(DatabaseFolder, CreateJoinsAFolderOfOtherFilesAndOpenRefusesAHalfMadeOne)
+{
+    QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("db");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile note(folder + "/leiame.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write("fica") == 4);
+    note.close();
+    embedded::createDatabase(folder, 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), embedded::schemaNames().size() + 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList({".velor-init-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_GT(queryValue(*embedded::openDatabase(folder, "VELOR", ""), "select count(*) from velor_ven.romaneio").toInt(),
+              0);
+
+    ASSERT_TRUE(QFile::remove(folder + "/velor.db"));
+    try {
+        embedded::openDatabase(folder, "VELOR", "");
+        FAIL() << "a folder without every schema must not open";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("incompleto") && e.message().contains("velor.db")) << e.message().toStdString();
+    }
+}
+
 TEST(DatabaseFolder, LoginIsCheckedOnceUsersAreDefined)
 {
     QTemporaryDir dir(outDir() + "/embedded-XXXXXX");

@@ -6,7 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,12 +25,15 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun run(const QString& program, const QStringList& args)
+// Runs a program to its end; `stdoutFile`, when given, receives its standard output.
+ProgramRun run(const QString& program, const QStringList& args, const QString& stdoutFile = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
     p.start(program, args);
     p.waitForFinished(300000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -197,6 +208,161 @@ TEST_F(Programs, EveryCommandRefusesUnknownOrRepeatedOptionsAndHasHelp)
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: velor ") + command)) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--help")) << r.out.toStdString();
     }
+}
+
+QStringList consultaArgs(const QString& db, const QString& format, const QString& path)
+{
+    return {"consulta", "--db", db, "--empresa", "0", "--de", QDate::currentDate().addDays(-40).toString("dd/MM/yyyy"),
+            "--ate", QDate::currentDate().toString("dd/MM/yyyy"), "--" + format, path};
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+TEST_F(Programs, AFailedWriteOfStandardOutputIsAFailure)
+{
+    const QStringList commands[] = {
+        {"sql", "--db", db(), "select codigo_empresa from velor_fis.empresa"},
+        consultaArgs(db(), "csv", "-"),
+        {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--empresa", "1", "--texto", "-"},
+        {"servicos", "--resumo"},
+        {"init", "--help"},
+    };
+    for (const QStringList& args : commands) {
+        const ProgramRun r = run(VELOR_CLI, args, "/dev/full");
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("não foi possível gravar a saída padrão")
+                    && r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))))
+            << r.err.toStdString();
+    }
+}
+
+TEST_F(Programs, TextExportsGoToStandardOutputAsADash)
+{
+    ProgramRun r = run(VELOR_CLI, consultaArgs(db(), "csv", "-"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.section('\n', 0, 0).contains("Romaneio;Data;Data Entrega")) << r.out.left(80).toStdString();
+    EXPECT_TRUE(r.err.contains("saída padrão")) << r.err.toStdString();
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--empresa", "1", "--texto", "-"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_GE(r.out.count('\n'), 48);
+    // The binary formats take no dash.
+    r = run(VELOR_CLI, consultaArgs(db(), "xlsx", "-"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(QFileInfo::exists("-"));
+}
+
+TEST_F(Programs, ExportsReplaceOnlyAnAbsentOrWritableRegularFile)
+{
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath("somente-leitura");
+    const QString real = dir.filePath("real");
+    const QString link = dir.filePath("link");
+    const QString fifo = dir.filePath("fifo");
+    const QString device = dir.filePath("dispositivo");
+    for (const QString& f : {readOnly, real}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("antes") == 5);
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList refused = {readOnly, link, fifo};
+    // A device node (a copy of /dev/null's) needs the right to make one.
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        refused << device;
+
+    QList<QStringList> runs;
+    for (const QString& target : refused)
+        for (const char* format : {"csv", "xlsx", "xls"})
+            runs << consultaArgs(db(), format, target);
+    for (const char* format : {"escp", "pdf", "texto"})
+        runs << QStringList{"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--empresa", "1",
+                            QStringLiteral("--") + format, link};
+    for (const QStringList& args : runs) {
+        const ProgramRun r = run(VELOR_CLI, args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(args.last())) << r.err.toStdString();
+    }
+    EXPECT_EQ(contentOf(readOnly), "antes");
+    EXPECT_EQ(contentOf(real), "antes");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (refused.contains(device)) {
+        ASSERT_EQ(lstat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+
+    // A name at the system's limit works; a longer one fails with the system's reason.
+    for (const char* format : {"csv", "xlsx", "xls"}) {
+        const QString name = QString(249 - int(strlen(format)), u'n') + "." + format;
+        ProgramRun r = run(VELOR_CLI, consultaArgs(db(), format, dir.filePath(name)));
+        EXPECT_EQ(r.code, 0) << format << ": " << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(dir.filePath(name)).isFile()) << format;
+        r = run(VELOR_CLI, consultaArgs(db(), format, dir.filePath(QString(300, u'n'))));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromLocal8Bit(strerror(ENAMETOOLONG)))) << r.err.toStdString();
+    }
+    // Nothing half-written is left behind.
+    for (const QString& entry : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(QStringList({"somente-leitura", "real", "link", "fifo", "dispositivo"}).contains(entry)
+                    || entry.startsWith(QString(200, u'n')))
+            << entry.toStdString();
+}
+
+TEST_F(Programs, CommandLineRefusesACompanyTheUserIsNotGranted)
+{
+    // The demo login CONSULTA sees the odd companies only.
+    const QString csv = s_dir->filePath("empresa2.csv");
+    QStringList args = consultaArgs(db(), "csv", csv);
+    args[args.indexOf("--empresa") + 1] = "2";
+    ProgramRun r = run(VELOR_CLI, args + QStringList{"--usuario", "CONSULTA"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("O usuário CONSULTA não tem permissão para a empresa 2.")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(csv));
+    r = run(VELOR_CLI, args);  // VELOR sees every company
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    args[args.indexOf("--empresa") + 1] = "1";
+    r = run(VELOR_CLI, args + QStringList{"--usuario", "CONSULTA"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+
+    const QString txt = s_dir->filePath("empresa2.txt");
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--usuario", "CONSULTA", "--layout", "varzelo", "--ctrc", "345",
+                        "--empresa", "2", "--texto", txt});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("não tem permissão para a empresa 2")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(txt));
+}
+
+TEST(ProgramsInit, AnInitKilledHalfWayLeavesNoDatabaseAndCanBeRunAgain)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("banco");
+    QProcess init;
+    init.setReadChannel(QProcess::StandardError);  // where the progress goes
+    init.start(VELOR_CLI, {"init", "--db", target, "--demo", "3000"});
+    ASSERT_TRUE(init.waitForStarted());
+    // Stopped once the demo data are well under way.
+    static const QRegularExpression halfWay(QStringLiteral("demonstração: [4-9]\\d%"));
+    QString progress;
+    while (!halfWay.match(progress).hasMatch() && init.waitForReadyRead(120000))
+        progress += QString::fromUtf8(init.readAllStandardError());
+    ASSERT_EQ(init.state(), QProcess::Running) << "init ended before it could be stopped: " << progress.toStdString();
+    init.kill();
+    init.waitForFinished();
+
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ProgramRun r = run(VELOR_CLI, {"sql", "--db", target, "select count(*) from velor_ven.romaneio"});
+    EXPECT_NE(r.code, 0);
+    r = run(VELOR_CLI, {"init", "--db", target, "--demo", "3"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = run(VELOR_CLI, {"sql", "--db", target, "select count(*) from velor_pec.frete_ctrc"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
 TEST_F(Programs, HostLoadsThePluginSyncsAndLeavesCleanly)

@@ -1,0 +1,1 @@
+select r.codigo_empresa, nvl(r.peso,0) || 'kg' from velor_ven.romaneio r where r.data between :data_inicial and :DATA_FINAL and velor.permissao_empresa(r.codigo_empresa) = 1 order by 1
