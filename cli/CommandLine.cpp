@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "db/DayCount.h"
+
+#include <QDate>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -115,4 +118,21 @@ QString CommandLine::helpText() const
     for (qsizetype i = 0; i < left.size(); ++i)
         text += QStringLiteral("  ") + left[i].leftJustified(width + 2) + right[i] + u'\n';
     return text;
+}
+
+std::optional<double> parseCode(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return double(v);
+}
+
+std::optional<double> parseDay(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return db::toDayCount(d);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 // The options of one `velor` command, read with QCommandLineParser. Every
 // command accepts --help (and -h); an unknown or repeated option, an option
 // without its value, or a stray word is a usage error: the problem and the
@@ -44,3 +46,9 @@ private:
     QList<Entry> m_entries;
     QString m_positionalName, m_positionalDescription;
 };
+
+// Option values shared by the commands. A whole, non-negative code, or
+// nullopt when the text is not one.
+std::optional<double> parseCode(const QString& text);
+// A date written dd/mm/yyyy as a day count, or nullopt when it is not one.
+std::optional<double> parseDay(const QString& text);

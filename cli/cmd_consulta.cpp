@@ -40,24 +40,6 @@ struct Options {
     QString path;
 };
 
-// A whole, non-negative code; nullopt when the text is not one.
-std::optional<double> code(const QString& text)
-{
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < 0)
-        return std::nullopt;
-    return double(v);
-}
-
-std::optional<double> day(const QString& text)
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return db::toDayCount(d);
-}
-
 // Reads the options into `o`; false with the problem when one is missing or wrong.
 bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
 {
@@ -69,12 +51,12 @@ bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
         return false;
     }
     const std::optional<double> empresa =
-        cl.isSet(QStringLiteral("empresa")) ? code(cl.value(QStringLiteral("empresa"))) : std::nullopt;
+        cl.isSet(QStringLiteral("empresa")) ? parseCode(cl.value(QStringLiteral("empresa"))) : std::nullopt;
     if (!empresa) {
         *problem = QStringLiteral("informe o código da empresa (--empresa), 0 para todas");
         return false;
     }
-    const std::optional<double> de = day(cl.value(QStringLiteral("de"))), ate = day(cl.value(QStringLiteral("ate")));
+    const std::optional<double> de = parseDay(cl.value(QStringLiteral("de"))), ate = parseDay(cl.value(QStringLiteral("ate")));
     if (!de || !ate) {
         *problem = QStringLiteral("informe as datas inicial e final (--de e --ate) no formato dd/mm/aaaa");
         return false;
@@ -85,9 +67,9 @@ bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
     }
     std::optional<double> transportadora = 0.0, veiculo = 0.0;
     if (cl.isSet(QStringLiteral("transportadora")))
-        transportadora = code(cl.value(QStringLiteral("transportadora")));
+        transportadora = parseCode(cl.value(QStringLiteral("transportadora")));
     if (cl.isSet(QStringLiteral("veiculo")))
-        veiculo = code(cl.value(QStringLiteral("veiculo")));
+        veiculo = parseCode(cl.value(QStringLiteral("veiculo")));
     if (!transportadora || !veiculo) {
         *problem = QStringLiteral("os códigos de transportadora e veículo são números inteiros (0 para todos)");
         return false;

@@ -38,23 +38,6 @@ struct Opcoes {
     QString arquivo;
 };
 
-std::optional<double> codigo(const QString& text)
-{
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < 0)
-        return std::nullopt;
-    return double(v);
-}
-
-std::optional<double> dia(const QString& text)
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return db::toDayCount(d);
-}
-
 // An amount or percentage, with a decimal comma or point; not negative.
 std::optional<double> quantia(const QString& text)
 {
@@ -77,12 +60,12 @@ bool lerOpcoes(const CommandLine& cl, Opcoes* o, QString* problema)
         return false;
     }
     o->usuario = tem("usuario") ? v("usuario") : qEnvironmentVariable("VELOR_DB_USER", "VELOR");
-    const std::optional<double> codEmpresa = tem("empresa") ? codigo(v("empresa")) : std::nullopt;
+    const std::optional<double> codEmpresa = tem("empresa") ? parseCode(v("empresa")) : std::nullopt;
     if (!codEmpresa) {
         *problema = QStringLiteral("informe o código da empresa (--empresa), 0 para todas");
         return false;
     }
-    const std::optional<double> inicio = dia(v("de")), fim = dia(v("ate"));
+    const std::optional<double> inicio = parseDay(v("de")), fim = parseDay(v("ate"));
     if (!inicio || !fim) {
         *problema = QStringLiteral("informe as datas inicial e final (--de e --ate) no formato dd/mm/aaaa");
         return false;
@@ -91,8 +74,8 @@ bool lerOpcoes(const CommandLine& cl, Opcoes* o, QString* problema)
         *problema = QStringLiteral("a data final é anterior à data inicial");
         return false;
     }
-    const std::optional<double> codTransportadora = tem("transportadora") ? codigo(v("transportadora")) : 0.0;
-    const std::optional<double> codVeiculo = tem("veiculo") ? codigo(v("veiculo")) : 0.0;
+    const std::optional<double> codTransportadora = tem("transportadora") ? parseCode(v("transportadora")) : 0.0;
+    const std::optional<double> codVeiculo = tem("veiculo") ? parseCode(v("veiculo")) : 0.0;
     if (!codTransportadora || !codVeiculo) {
         *problema = QStringLiteral("os códigos de transportadora e veículo são números inteiros (0 para todos)");
         return false;
