@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString field = QString::fromUtf8(parts.value(1));
     const QString typed = QString::fromUtf8(parts.value(2));
 
-    const QString sorted = lookup::statementSortedBy(statement, field);
-    lookup::statementSortedBy(sorted, field);  // the second click reverses the first
+    // A sort that would drop a filter gives no statement; otherwise the
+    // second click reverses the first.
+    if (const std::optional<QString> sorted = lookup::statementSortedBy(statement, field))
+        lookup::statementSortedBy(*sorted, field);
 
     db::SqlLines lines([] {});
     lines.setText(statement);
