@@ -97,6 +97,10 @@ bool lerOpcoes(const CommandLine& cl, Opcoes* o, QString* problema)
             o->formato = QLatin1String(formato);
             o->arquivo = v(formato);
         }
+    if (saidas == 1 && o->arquivo == QLatin1String("-") && o->formato != QLatin1String("csv")) {
+        *problema = QStringLiteral(u"só o CSV pode ir para a saída padrão (-)");
+        return false;
+    }
     if (saidas != 1 || o->arquivo.isEmpty()) {
         *problema = QStringLiteral("informe um arquivo de saída: --xlsx, --pdf ou --csv");
         return false;
@@ -124,7 +128,7 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
     opcao("tolerancia-percentual", "P", "diferença aceita em % do frete (senão a da configuração, 2)");
     opcao("xlsx", "ARQ", "grava a planilha com as abas e os gráficos");
     opcao("pdf", "ARQ", "grava o painel em PDF para impressão");
-    opcao("csv", "ARQ", "grava as tabelas como texto CSV");
+    opcao("csv", "ARQ", "grava as tabelas como texto CSV (- para a saída padrão)");
     if (const int rc = cl.parse(args, out, err); rc >= 0)
         return rc;
     Opcoes o;
@@ -143,7 +147,12 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
                                                       o.filtro.dataFinal);
         if (o.formato == QLatin1String("xlsx"))
             painel::gravarXlsx(p, o.arquivo);
-        else if (o.formato == QLatin1String("csv"))
+        else if (o.formato == QLatin1String("csv") && o.arquivo == QLatin1String("-")) {
+            out << QString::fromUtf8(painel::textoCsv(p));
+            err << p.cargas.size() << " romaneio(s), " << p.transportadoras.size() << " transportadora(s), "
+                << p.alertas.size() << QStringLiteral(u" alerta(s) na saída padrão\n");
+            return 0;
+        } else if (o.formato == QLatin1String("csv"))
             painel::gravarCsv(p, o.arquivo);
         else
             painel::gravarPdf(p, painel::cabecalhoFiltro(o.filtro, painel::descricaoEmpresa(o.filtro.codigoEmpresa)),

@@ -1,5 +1,7 @@
 #include "PainelFretesPdf.h"
 
+#include "fileio/ReplacingFile.h"
+
 #include "PainelFretesGraficos.h"
 
 #include <QChart>
@@ -8,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <memory>
 #include <stdexcept>
@@ -178,11 +179,11 @@ void gravarPdf(const Painel& painel, const QStringList& cabecalho, const QString
         return std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, motivo).toStdString());
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    fileio::ReplacingFile file(path);
+    if (!file.open())
         throw falha(file.errorString());
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(QStringLiteral("Painel de Fretes"));
         writer.setCreator(QStringLiteral("Velor Cargas"));
         writer.setResolution(300);

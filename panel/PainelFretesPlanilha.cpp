@@ -1,6 +1,7 @@
 #include "PainelFretesPlanilha.h"
 
-#include <QSaveFile>
+#include "fileio/ReplacingFile.h"
+
 
 #include <stdexcept>
 
@@ -136,20 +137,10 @@ void gravarXlsx(const Painel& painel, const QString& path)
     spreadsheet::writeXlsxWorkbook(pastaDoPainel(painel), path);
 }
 
-void gravarCsv(const Painel& painel, const QString& path)
+QByteArray textoCsv(const Painel& painel)
 {
-    const auto falha = [&](const QString& motivo) {
-        return std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, motivo).toStdString());
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw falha(file.errorString());
-    const auto escrever = [&](const QByteArray& bytes) {
-        if (file.write(bytes) != bytes.size())
-            throw falha(file.errorString());
-    };
-    escrever("\xEF\xBB\xBF");
+    QByteArray texto("\xEF\xBB\xBF");
+    const auto escrever = [&](const QByteArray& bytes) { texto += bytes; };
     const spreadsheet::Workbook book = pastaDoPainel(painel);
     for (size_t s = 0; s < 3; ++s) {
         const spreadsheet::Sheet& sheet = book.sheets[s];
@@ -167,8 +158,15 @@ void gravarCsv(const Painel& painel, const QString& path)
             escrever((fields.join(u';') + QStringLiteral("\r\n")).toUtf8());
         }
     }
-    if (!file.commit())
-        throw falha(file.errorString());
+    return texto;
+}
+
+void gravarCsv(const Painel& painel, const QString& path)
+{
+    fileio::ReplacingFile file(path);
+    if (!file.open() || !file.write(textoCsv(painel)) || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar o arquivo: %1").arg(file.errorString()).toStdString());
 }
 
 } // namespace painel

@@ -20,5 +20,7 @@ void gravarXlsx(const Painel& painel, const QString& path);
 // caption line and its rows: ';' between fields, Brazilian separators,
 // UTF-8 with byte order mark, CRLF. Throws std::runtime_error.
 void gravarCsv(const Painel& painel, const QString& path);
+// The CSV text that gravarCsv writes (UTF-8 with its mark).
+QByteArray textoCsv(const Painel& painel);
 
 } // namespace painel

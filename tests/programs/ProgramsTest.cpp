@@ -249,9 +249,17 @@ TEST_F(Programs, TextExportsGoToStandardOutputAsADash)
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--empresa", "1", "--texto", "-"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_GE(r.out.count('\n'), 48);
+    r = run(VELOR_CLI, {"painel", "--db", db(), "--empresa", "1", "--de", "01/01/2020", "--ate", "31/12/2030",
+                        "--csv", "-"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Transportadora;Cargas;")) << r.out.left(80).toStdString();
     // The binary formats take no dash.
-    r = run(VELOR_CLI, consultaArgs(db(), "xlsx", "-"));
-    EXPECT_EQ(r.code, 2);
+    for (const QStringList& args :
+         {consultaArgs(db(), "xlsx", "-"), QStringList{"painel", "--db", db(), "--empresa", "1", "--de", "01/01/2020",
+                                                       "--ate", "31/12/2030", "--pdf", "-"}}) {
+        r = run(VELOR_CLI, args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists("-"));
 }
 
@@ -281,6 +289,9 @@ TEST_F(Programs, ExportsReplaceOnlyAnAbsentOrWritableRegularFile)
             runs << consultaArgs(db(), format, target);
     for (const char* format : {"escp", "pdf", "texto"})
         runs << QStringList{"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "345", "--empresa", "1",
+                            QStringLiteral("--") + format, link};
+    for (const char* format : {"csv", "xlsx", "pdf"})
+        runs << QStringList{"painel", "--db", db(), "--empresa", "1", "--de", "01/01/2020", "--ate", "31/12/2030",
                             QStringLiteral("--") + format, link};
     for (const QStringList& args : runs) {
         const ProgramRun r = run(VELOR_CLI, args);
