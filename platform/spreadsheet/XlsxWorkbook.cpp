@@ -2,6 +2,7 @@
 
 #include "ReplacingFile.h"
 #include "SheetValues.h"
+#include "XlsxSheet.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,19 +14,9 @@
 namespace spreadsheet {
 namespace {
 
-using detail::CellValue;
+using detail::check;
+using detail::WorkbookPtr;
 using detail::writeError;
-
-struct WorkbookDeleter {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-};
-using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
-
-void check(lxw_error error, const QString& path)
-{
-    if (error != LXW_NO_ERROR)
-        throw writeError(path, QString::fromUtf8(lxw_strerror(error)));
-}
 
 uint8_t chartType(ChartKind kind)
 {
@@ -85,35 +76,7 @@ void writeXlsxWorkbook(const Workbook& book, const QString& path)
             throw writeError(path, QStringLiteral("a biblioteca de planilhas não pôde criar a planilha."));
         worksheets.push_back(worksheet);
 
-        std::vector<lxw_format*> columnFormats;
-        for (int c = 0; c < sheet.columns.size(); ++c) {
-            const Column& column = sheet.columns.at(c);
-            const QString excelFormat = detail::excelFormatOf(column);
-            lxw_format* format = nullptr;
-            if (!excelFormat.isEmpty()) {
-                format = formats.value(excelFormat);
-                if (!format) {
-                    format = workbook_add_format(workbook.get());
-                    format_set_num_format(format, excelFormat.toUtf8().constData());
-                    formats.insert(excelFormat, format);
-                }
-            }
-            columnFormats.push_back(format);
-            const auto col = static_cast<lxw_col_t>(c);
-            check(worksheet_set_column(worksheet, col, col, detail::columnWidth(column), nullptr), path);
-            check(worksheet_write_string(worksheet, 0, col, column.caption.toUtf8().constData(), header), path);
-        }
-        for (qsizetype r = 0; r < qsizetype(sheet.rows.size()); ++r) {
-            const auto row = static_cast<lxw_row_t>(r + 1);
-            for (int c = 0; c < sheet.columns.size(); ++c) {
-                const CellValue cell = detail::cellValue(sheet, r, c, path);
-                const auto col = static_cast<lxw_col_t>(c);
-                if (cell.kind == CellValue::Kind::Text)
-                    check(worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr), path);
-                else if (cell.kind == CellValue::Kind::Number)
-                    check(worksheet_write_number(worksheet, row, col, cell.number, columnFormats[size_t(c)]), path);
-            }
-        }
+        detail::writeXlsxSheet(workbook.get(), worksheet, sheet, header, formats, path);
     }
 
     std::vector<QByteArray> keep;  // texts the charts point to until closing

@@ -1,0 +1,62 @@
+#include "XlsxSheet.h"
+
+#include "SheetValues.h"
+
+#include <vector>
+
+namespace spreadsheet::detail {
+
+void check(lxw_error error, const QString& path)
+{
+    if (error != LXW_NO_ERROR)
+        throw writeError(path, QString::fromUtf8(lxw_strerror(error)));
+}
+
+void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Sheet& sheet, lxw_format* header,
+                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress)
+{
+    std::vector<lxw_format*> columnFormats;
+    for (int c = 0; c < sheet.columns.size(); ++c) {
+        const Column& column = sheet.columns.at(c);
+        const QString excelFormat = excelFormatOf(column);
+        lxw_format* format = nullptr;
+        if (!excelFormat.isEmpty()) {
+            format = formats.value(excelFormat);
+            if (!format) {
+                format = workbook_add_format(workbook);
+                format_set_num_format(format, excelFormat.toUtf8().constData());
+                formats.insert(excelFormat, format);
+            }
+        }
+        columnFormats.push_back(format);
+        const auto col = static_cast<lxw_col_t>(c);
+        check(worksheet_set_column(worksheet, col, col, columnWidth(column), nullptr), path);
+        check(worksheet_write_string(worksheet, 0, col, column.caption.toUtf8().constData(), header), path);
+    }
+
+    const qsizetype total = static_cast<qsizetype>(sheet.rows.size());
+    if (progress)
+        progress(0, total);
+    for (qsizetype r = 0; r < total; ++r) {
+        const auto row = static_cast<lxw_row_t>(r + 1);
+        for (int c = 0; c < sheet.columns.size(); ++c) {
+            const CellValue cell = cellValue(sheet, r, c, path);
+            const auto col = static_cast<lxw_col_t>(c);
+            switch (cell.kind) {
+            case CellValue::Kind::Empty:
+                break;
+            case CellValue::Kind::Text:
+                check(worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr), path);
+                break;
+            case CellValue::Kind::Number:
+                check(worksheet_write_number(worksheet, row, col, cell.number, columnFormats[static_cast<size_t>(c)]),
+                      path);
+                break;
+            }
+        }
+        if (progress)
+            progress(r + 1, total);
+    }
+}
+
+} // namespace spreadsheet::detail

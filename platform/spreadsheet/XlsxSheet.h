@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Sheet.h"
+
+#include <QHash>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+// What the .xlsx writers share: workbook ownership, error checks and the
+// writing of one sheet's caption row and records.
+namespace spreadsheet::detail {
+
+// Owns a workbook until workbook_close() takes it over; dropped unclosed, it
+// is freed without writing anything.
+struct WorkbookDeleter {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
+
+// Throws SpreadsheetError naming `path` unless `error` is LXW_NO_ERROR.
+void check(lxw_error error, const QString& path);
+
+// Writes `sheet` into `worksheet`: column widths, the caption row in
+// `header`, then one row per record, numbers with their Excel number formats.
+// `formats` holds one format object per distinct number format of the
+// workbook (null means General) and grows as new ones are met. Throws
+// SpreadsheetError naming `path`.
+void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Sheet& sheet, lxw_format* header,
+                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress = {});
+
+} // namespace spreadsheet::detail
