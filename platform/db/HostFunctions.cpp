@@ -309,7 +309,10 @@ double roundDate(double day, DateUnit unit)
     return day - start >= (next - start) / 2 ? next : start;
 }
 
-void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// ROUND and TRUNC: of a number to `digits` places, or of a date (a text
+// second argument) to a unit of the calendar.
+template <double (*ofDate)(double, DateUnit), double (*ofNumber)(double, int)>
+void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
         sqlite3_result_null(ctx);
@@ -324,33 +327,14 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
         if (!dayCountInRange(v))
             return sqlite3_result_error(ctx, kYearOutOfRange, -1);
-        return sqlite3_result_double(ctx, roundDate(v, unit));
+        return sqlite3_result_double(ctx, ofDate(v, unit));
     }
     const int digits = argc > 1 ? digitsOf(argv[1]) : 0;
-    resultNumber(ctx, oracleRound(v, digits));
+    resultNumber(ctx, ofNumber(v, digits));
 }
 
-void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    double v;
-    if (!numberOf(argv[0], &v))
-        return invalidNumber(ctx);
-    if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        const DateUnit unit = dateUnit(text(argv[1]));
-        if (unit == DateUnit::Invalid)
-            return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
-        if (!dayCountInRange(v))
-            return sqlite3_result_error(ctx, kYearOutOfRange, -1);
-        sqlite3_result_double(ctx, truncDate(v, unit));
-        return;
-    }
-    const int digits = argc > 1 ? digitsOf(argv[1]) : 0;
-    resultNumber(ctx, oracleTrunc(v, digits));
-}
+const auto fnRound = fnRoundOrTrunc<roundDate, oracleRound>;
+const auto fnTrunc = fnRoundOrTrunc<truncDate, oracleTrunc>;
 
 void fnFloorCeil(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
