@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
+  libpq-dev postgresql-15 postgresql-client-15  # the server engine and its private test cluster
   libxlsxwriter-dev libgsf-1-dev libcups2-dev
   cups
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,5 +27,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
+  # The tests run their own private cluster (scripts/pg-cluster.sh): the
+  # package must not create and start a machine-wide one.
+  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then
+    $sudo_cmd mkdir -p /etc/postgresql-common
+    echo "create_main_cluster = false" | $sudo_cmd tee /etc/postgresql-common/createcluster.conf >/dev/null
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

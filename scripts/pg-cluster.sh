@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 15 cluster for tests and benchmarks: its own data
+# folder, a unix socket in that folder and a loopback TCP port, password
+# (SCRAM) logins over TCP. Nothing of the machine's own clusters is used.
+#
+#   pg-cluster.sh start DIR PORT   initialises DIR on first use and starts it;
+#                                  writes DIR/uri (the server's URI for
+#                                  velor --db) and DIR/pgpass (its login)
+#   pg-cluster.sh stop DIR         stops it (no error when it is not running)
+#
+# The login is the superuser "velor_admin" with a random password kept only
+# in DIR/pgpass (mode 600), for libpq's PGPASSFILE. Run as root, the server
+# runs as the "postgres" system user, as the server refuses to run as root.
+set -euo pipefail
+cmd=${1:?usage: pg-cluster.sh start DIR PORT | stop DIR}
+dir=${2:?usage: pg-cluster.sh start DIR PORT | stop DIR}
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+[ -x "$bin/pg_ctl" ] || { echo "pg-cluster: PostgreSQL server binaries not found (apt-get install postgresql-15)" >&2; exit 1; }
+
+as_owner() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case $cmd in
+start)
+  port=${3:?usage: pg-cluster.sh start DIR PORT}
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$dir"; fi
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    printf '%s\n' "$password" > "$dir/.initpw"
+    if [ "$(id -u)" = 0 ]; then chown postgres: "$dir/.initpw"; fi
+    as_owner "$bin/initdb" -D "$dir/data" -U velor_admin --pwfile="$dir/.initpw" \
+      --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
+    rm -f "$dir/.initpw"
+    umask 077
+    printf '127.0.0.1:%s:*:velor_admin:%s\n' "$port" "$password" > "$dir/pgpass"
+    umask 022
+  fi
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=200" \
+    start >/dev/null
+  printf 'postgresql://velor_admin@127.0.0.1:%s/postgres\n' "$port" > "$dir/uri"
+  echo "pg-cluster: running on 127.0.0.1:$port ($dir)"
+  ;;
+stop)
+  [ -d "$dir/data" ] || exit 0
+  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w status >/dev/null 2>&1 || exit 0
+  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+  echo "pg-cluster: stopped ($dir)"
+  ;;
+*)
+  echo "usage: pg-cluster.sh start DIR PORT | stop DIR" >&2
+  exit 2
+  ;;
+esac
