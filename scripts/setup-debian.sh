@@ -27,11 +27,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  # The tests run their own private cluster (scripts/pg-cluster.sh): the
-  # package must not create and start a machine-wide one.
-  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then
-    $sudo_cmd mkdir -p /etc/postgresql-common
-    echo "create_main_cluster = false" | $sudo_cmd tee /etc/postgresql-common/createcluster.conf >/dev/null
-  fi
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The tests run their own private cluster (scripts/pg-cluster.sh). A
+  # machine-wide cluster that the server package has just created and
+  # started, empty, is not wanted.
+  if [[ " ${missing[*]} " == *" postgresql-15 "* ]] && [ -d /etc/postgresql/15/main ]; then
+    $sudo_cmd pg_dropcluster --stop 15 main || true
+  fi
 fi
