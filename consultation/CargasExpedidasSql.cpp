@@ -16,146 +16,104 @@ QStringList lines(const char* text)
     return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Sub-results:
-// - cargas: the loads of the company, carrier and period filters (the
-//   vehicle filter belongs to the load lines alone). The plain range on
-//   r.data only lets the date index drive the search; trunc(r.data) between
-//   the two days is the filter.
-// - carga_romaneio: capacity and weight per carrier and load. Capacity comes
-//   from the fleet record of an own-fleet vehicle, else (own fleet without
-//   record, third party) from the carrier; other transport types get none.
-//   Weight comes from the items to invoice of the load's orders that are not
-//   cancelled, read in one pass: single-unit products by quantidade_peso, or,
-//   when it is zero, by quantity (0 for shipped loose items); box products,
-//   per box size and unit product of the same material, by their whole
-//   boxes and remaining units at that unit product's gross weight. A part
-//   that weighs nothing known gives no weight row.
-// - nota_cte: freight paid per load, each received transport document of
-//   model "57" counted once per load, 0 when the document is cancelled.
-// - romaneios: one line per load, order and outgoing invoice of the order
-//   (one line for an order without invoice), with the vehicle filter and the
-//   joins that decide which loads appear (carrier, company, each order's
-//   customer); each line carries its deliveries (the first line of a
-//   customer carries the lines of its order), its goods value, its delivery
-//   date and its customer's state.
-// The weight and paid-freight parts reach orders and invoices through a
-// cross join from cargas, restricted in their WHERE: the same rows as an
-// inner join, and the period's loads stay in the outer loop whatever the
-// engine guesses, so the cost follows the loads of the period.
-// The final step gathers the lines, capacity and weight, and paid freight of
-// each load in one grouping (a load without lines, shut out by the vehicle
-// filter or by having no orders, is dropped), takes the load-level columns
-// from the load's own row and its carrier, company, region and fleet
-// record, and derives the ratios, each rounded to 4 decimals before it is
-// scaled. Grouping instead of joining the computed sub-results keeps the
-// cost linear: the engine has no index on a computed result, so a join
-// between two of them compares every pair. The outer round of a scaled
-// ratio only drops the binary residue of the product, which the host's
-// decimal arithmetic does not have. The driver and the delivery sector,
-// which add nothing to the figures, are not joined.
+// Sub-results, each one row per load, computed from the loads of the period
+// alone (an IN list of the loads drives every part, so the cost follows the
+// period, not the size of the tables, and each part groups its rows in the
+// order they arrive):
+// - cargas: the loads of the company, carrier, period and vehicle filters.
+//   The vehicle filter decides which loads appear, as the load lines do;
+//   applying it here drops only loads that could never appear. The plain
+//   range on r.data only lets the date index drive the search;
+//   trunc(r.data) between the two days is the filter.
+// - linhas: the load lines (one per order of an existing customer and
+//   outgoing invoice of the order, one for an order without invoice), with
+//   the latest delivery date, the greatest customer state, the goods value
+//   and the deliveries. The first line of a customer carries the lines of
+//   its order and no order is defined among them, so the deliveries are the
+//   lines of each customer's first order, counted line by line.
+// - pesos: weight of the items to invoice of the orders that are not
+//   cancelled. A single-unit product weighs by quantidade_peso, or, when it
+//   is zero, by quantity (0 for a shipped loose item); a box product weighs
+//   quantity / box size x the gross weight of the unit product of its
+//   material (its whole boxes plus its remaining units, added up), nothing
+//   without one. An item that weighs nothing known adds nothing.
+// - nota_cte: freight paid, each received transport document of model "57"
+//   counted once per load, 0 when the document is cancelled.
+// Capacity comes from the fleet record of an own-fleet vehicle, else (own
+// fleet without record, third party) from the carrier; other transport types
+// have none. Capacity and weight keep the host's empty-versus-zero rule: a
+// load with neither has both empty; with only one of them, 0 for the other.
+// Ratios are rounded to 4 decimals before they are scaled; the outer round of
+// a scaled ratio only drops the binary residue of the product, which the
+// host's decimal arithmetic does not have. The driver and the delivery
+// sector, which add nothing to the figures, are not joined.
 const char* const kRomaneio = R"SQL(
 with cargas as (
-  select r.sequencial_romaneio, r.codigo_empresa, r.data, r.sequencial_transportadora, r.codigo_veiculo,
-         r.placa_veiculo, r.tipo_transporte, r.sequencial_regiao_venda, r.km_inicial, r.km_final, r.valor_frete
+  select r.sequencial_romaneio
     from velor_ven.romaneio r
    where r.data >= :data_inicial
      and r.data < :data_final + 1
      and trunc(r.data) between :data_inicial and :data_final
      and r.sequencial_transportadora = decode(nvl(:sequencial_transportadora,0),0,r.sequencial_transportadora,:sequencial_transportadora)
+     and r.codigo_veiculo = decode(nvl(:codigo_veiculo,0),0,r.codigo_veiculo,:codigo_veiculo)
      and r.codigo_empresa in (select emp.codigo_empresa
                                 from velor_fis.empresa emp
                                where emp.codigo_empresa = decode(nvl(:codigo_empresa,0),0,emp.codigo_empresa,:codigo_empresa)
                                  and decode(nvl(:codigo_empresa,0),0,VELOR.PERMISSAO_EMPRESA(emp.codigo_empresa),1) = 1)
 ),
-carga_romaneio as (
-  select x.sequencial_transportadora, x.sequencial_romaneio,
-         sum(x.peso_bruto) peso_bruto, sum(x.capacidade_carga) capacidade_carga
-    from (select 0 peso_bruto, eq.capacidade_carga capacidade_carga, c.sequencial_transportadora, c.sequencial_romaneio
-            from cargas c
-            join velor_fro.equipamento eq on eq.codigo_equipamento = c.codigo_veiculo
-           where c.tipo_transporte = 'PR'
-          union all
-          select 0 peso_bruto, t.capacidade_carga capacidade_carga, c.sequencial_transportadora, c.sequencial_romaneio
-            from cargas c
-            join velor_ven.transportadora t on t.sequencial_transportadora = c.sequencial_transportadora
-           where c.tipo_transporte = 'TE'
-              or (c.tipo_transporte = 'PR'
-                  and not exists (select 1 from velor_fro.equipamento eq
-                                   where eq.codigo_equipamento = c.codigo_veiculo))
-          union all
-          select w.peso_bruto, 0 capacidade_carga, w.sequencial_transportadora, w.sequencial_romaneio
-            from (select b.sequencial_transportadora, b.sequencial_romaneio,
-                         case when b.quantidade_caixa = 1 then b.peso_unidades
-                              else case when trunc(b.quantidade / b.quantidade_caixa) > 0
-                                        then trunc(b.quantidade / b.quantidade_caixa) * b.peso_bruto else 0 end
-                                 + case when (b.quantidade / b.quantidade_caixa - trunc(b.quantidade / b.quantidade_caixa))
-                                             * b.quantidade_caixa > 0
-                                        then (b.quantidade / b.quantidade_caixa - trunc(b.quantidade / b.quantidade_caixa))
-                                             * b.quantidade_caixa * b.peso_bruto / b.quantidade_caixa
-                                        else 0 end
-                         end peso_bruto
-                    from (select c.sequencial_transportadora, c.sequencial_romaneio, pr.quantidade_caixa,
-                                 prp.peso_bruto, prp.peso_liquido, prp.volume,
-                                 sum(case when pr.quantidade_caixa = 1 and i.expedido in (0, 1) then
-                                       case when i.quantidade_peso <> 0 then i.quantidade_peso
-                                            when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
-                                            when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
-                                            when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
-                                       end
-                                     end) peso_unidades,
-                                 sum(i.quantidade_faturar) quantidade
-                            from cargas c
-                           cross join velor_ven.pedido p
-                            join velor_ven.item_pedido i on i.sequencial_pedido = p.sequencial_pedido
-                            join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
-                            left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material
-                                                           and prp.quantidade_caixa = 1
-                                                           and pr.quantidade_caixa <> 1
-                           where p.sequencial_romaneio = c.sequencial_romaneio
-                             and nvl(p.situacao,'A') <> 'C'
-                             and i.quantidade_faturar > 0
-                           group by c.sequencial_transportadora, c.sequencial_romaneio, pr.quantidade_caixa,
-                                    prp.peso_bruto, prp.peso_liquido, prp.volume) b) w
-           where w.peso_bruto is not null) x
-   group by x.sequencial_transportadora, x.sequencial_romaneio
-),
-nota_cte as (
-  select d.sequencial_romaneio, sum(d.cte_valor_total) cte_valor_total
-    from (select m.codigo_modelo_documento, ne.especie, ne.serie, ne.nota_entrada, ne.data_emissao, ne.valor_total,
-                 ne.situacao, ne.sequencial_nota_entrada, ns.sequencial_romaneio,
-                 decode(nvl(ne.situacao,'A'),'C',0,ne.valor_total)cte_valor_total
-            from cargas c
-           cross join velor_mat.nota_saida ns
-            join velor_fin.cliente cl on cl.codigo_cliente = ns.codigo_cliente
-            join velor_mat.nota_entrada_documentos ned on ned.nota_saida_relacionada = ns.sequencial_nota_saida
-            join velor_mat.nota_entrada ne on ne.sequencial_nota_entrada = ned.sequencial_nota_entrada
-            join velor_fis.modelo_documento_efd m on m.id_modelo_documento_efd = ne.id_modelo_documento_efd
-           where ns.sequencial_romaneio = c.sequencial_romaneio
-             and m.codigo_modelo_documento = '57'
-             and ned.np_numero_nota_fiscal_produtor is null
-             and nvl(ned.tipo,'X') <> 'C'
-           group by m.codigo_modelo_documento, ne.especie, ne.serie, ne.nota_entrada, ne.data_emissao, ne.valor_total,
-                    ne.situacao, ne.sequencial_nota_entrada, ns.sequencial_romaneio) d
-   group by d.sequencial_romaneio
-),
-romaneios as (
-  select c.sequencial_romaneio,
-         p.data_entrega,
-         cl.uf uf_do_cliente,
-         case when row_number() over (partition by c.sequencial_romaneio, p.codigo_cliente
-                                      order by p.sequencial_pedido, ns.sequencial_nota_saida) = 1
-              then count(*) over (partition by p.sequencial_pedido)
-              else 0 end total_entrega,
-         case when nvl(ns.situacao,'A') = 'C' then 0
-              when ns.valor_total > 0 then ns.valor_total
-              else velor_ven.valor_pedido(p.sequencial_pedido) end valor_carga
-    from cargas c
-    join velor_ven.transportadora t on t.sequencial_transportadora = c.sequencial_transportadora
-    join velor_fis.empresa emp on emp.codigo_empresa = c.codigo_empresa
-    join velor_ven.pedido p on p.sequencial_romaneio = c.sequencial_romaneio
+linhas as (
+  select p.sequencial_romaneio,
+         max(p.data_entrega) data_entrega,
+         max(cl.uf) uf_do_cliente,
+         sum(case when not exists (select 1
+                                     from velor_ven.pedido p2
+                                    where p2.sequencial_romaneio = p.sequencial_romaneio
+                                      and p2.codigo_cliente = p.codigo_cliente
+                                      and p2.sequencial_pedido < p.sequencial_pedido)
+                  then 1 else 0 end) total_entrega,
+         sum(case when ns.situacao = 'C' then 0
+                  when ns.valor_total > 0 then ns.valor_total
+                  else nvl(velor_ven.valor_pedido(p.sequencial_pedido),0) end) valor_carga
+    from velor_ven.pedido p
     join velor_fin.cliente cl on cl.codigo_cliente = p.codigo_cliente
     left join velor_mat.nota_saida ns on ns.sequencial_pedido = p.sequencial_pedido
-   where c.codigo_veiculo = decode(nvl(:codigo_veiculo,0),0,c.codigo_veiculo,:codigo_veiculo)
+   where p.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+   group by p.sequencial_romaneio
+),
+pesos as (
+  select p.sequencial_romaneio,
+         sum(case when pr.quantidade_caixa = 1 then
+                    case when i.expedido not in (0, 1) then null
+                         when i.quantidade_peso <> 0 then i.quantidade_peso
+                         when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
+                         when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
+                         when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
+                    end
+                  else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end) peso_bruto
+    from velor_ven.pedido p
+    join velor_ven.item_pedido i on i.sequencial_pedido = p.sequencial_pedido
+    join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
+    left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material
+                                   and prp.quantidade_caixa = 1
+                                   and pr.quantidade_caixa <> 1
+   where p.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+     and (p.situacao is null or p.situacao <> 'C')
+     and i.quantidade_faturar > 0
+   group by p.sequencial_romaneio
+),
+nota_cte as (
+  select d.sequencial_romaneio, sum(decode(nvl(ne.situacao,'A'),'C',0,ne.valor_total)) cte_valor_total
+    from (select distinct ns.sequencial_romaneio, ned.sequencial_nota_entrada
+            from velor_mat.nota_saida ns
+            join velor_fin.cliente cl on cl.codigo_cliente = ns.codigo_cliente
+            join velor_mat.nota_entrada_documentos ned on ned.nota_saida_relacionada = ns.sequencial_nota_saida
+           where ns.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+             and ned.np_numero_nota_fiscal_produtor is null
+             and (ned.tipo is null or ned.tipo <> 'C')) d
+    join velor_mat.nota_entrada ne on ne.sequencial_nota_entrada = d.sequencial_nota_entrada
+    join velor_fis.modelo_documento_efd m on m.id_modelo_documento_efd = ne.id_modelo_documento_efd
+   where m.codigo_modelo_documento = '57'
+   group by d.sequencial_romaneio
 )
 select t.sequencial_romaneio,
        t.data,
@@ -203,14 +161,14 @@ select t.sequencial_romaneio,
                       then round(t.valor_frete / t.peso_bruto, 4) else 0 end) over () * 1000, 1) total_custo_frete_ton
   from (select r.sequencial_romaneio,
                trunc(r.data) data,
-               f.data_entrega,
+               l.data_entrega,
                r.codigo_empresa,
                emp.cidade unidade_origem,
                rv.nome destino_regiao_venda,
                r.sequencial_regiao_venda,
                rv.nome regiao_venda_descricao,
                concat(concat(r.sequencial_regiao_venda, ' - '), rv.nome) descricao_regiao_venda,
-               f.uf_do_cliente,
+               l.uf_do_cliente,
                r.tipo_transporte,
                decode(r.tipo_transporte,'TE','Terceiros','Próprio') descricao_tipo_transporte,
                r.sequencial_transportadora,
@@ -220,37 +178,28 @@ select t.sequencial_romaneio,
                eq.codigo_equipamento, eq.codigo_marca, eq.codigo_tipo, eq.codigo_modelo, eq.codigo_grupo,
                eq.codigo_proprietario,
                tf.descricao descricao_veiculo,
-               f.capacidade_carga, f.peso_bruto,
+               case when w.peso_bruto is not null
+                    then nvl(case r.tipo_transporte when 'PR' then nvl2(eq.codigo_equipamento, eq.capacidade_carga, tr.capacidade_carga)
+                                                    when 'TE' then tr.capacidade_carga end, 0)
+                    else case r.tipo_transporte when 'PR' then nvl2(eq.codigo_equipamento, eq.capacidade_carga, tr.capacidade_carga)
+                                                when 'TE' then tr.capacidade_carga end
+               end capacidade_carga,
+               case when r.tipo_transporte in ('PR', 'TE') then nvl(w.peso_bruto, 0) else w.peso_bruto end peso_bruto,
                r.km_final - r.km_inicial km_rodado,
-               f.total_entrega,
+               l.total_entrega,
                r.km_final km_rota,
-               f.valor_carga,
+               l.valor_carga,
                nvl(r.valor_frete,0) valor_frete,
-               nvl(f.cte_valor_total,0) valor_pago_cte
-          from (select u.sequencial_romaneio,
-                       max(u.data_entrega) data_entrega, max(u.uf_do_cliente) uf_do_cliente,
-                       sum(u.total_entrega) total_entrega, sum(u.valor_carga) valor_carga,
-                       sum(u.capacidade_carga) capacidade_carga, sum(u.peso_bruto) peso_bruto,
-                       sum(u.cte_valor_total) cte_valor_total, sum(u.linha) linhas
-                  from (select l.sequencial_romaneio, l.data_entrega, l.uf_do_cliente, l.total_entrega,
-                               nvl(l.valor_carga,0) valor_carga, null capacidade_carga, null peso_bruto,
-                               null cte_valor_total, 1 linha
-                          from romaneios l
-                        union all
-                        select cr.sequencial_romaneio, null, null, null, null, cr.capacidade_carga, cr.peso_bruto,
-                               null, 0
-                          from carga_romaneio cr
-                        union all
-                        select nc.sequencial_romaneio, null, null, null, null, null, null, nc.cte_valor_total, 0
-                          from nota_cte nc) u
-                 group by u.sequencial_romaneio) f
-          join velor_ven.romaneio r on r.sequencial_romaneio = f.sequencial_romaneio
+               nvl(n.cte_valor_total,0) valor_pago_cte
+          from linhas l
+          join velor_ven.romaneio r on r.sequencial_romaneio = l.sequencial_romaneio
           join velor_ven.transportadora tr on tr.sequencial_transportadora = r.sequencial_transportadora
           join velor_fis.empresa emp on emp.codigo_empresa = r.codigo_empresa
+          left join pesos w on w.sequencial_romaneio = l.sequencial_romaneio
+          left join nota_cte n on n.sequencial_romaneio = l.sequencial_romaneio
           left join velor_fin.regiao_venda rv on rv.sequencial_regiao_venda = r.sequencial_regiao_venda
           left join velor_fro.equipamento eq on eq.codigo_equipamento = r.codigo_veiculo
-          left join velor_fro.tipo_frota tf on tf.codigo_tipo = eq.codigo_tipo
-         where f.linhas > 0) t
+          left join velor_fro.tipo_frota tf on tf.codigo_tipo = eq.codigo_tipo) t
  order by t.data_entrega nulls last, t.data nulls last
 )SQL";
 
