@@ -8,9 +8,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace db {
 
@@ -29,15 +33,19 @@ double decimalCut(double value, int digits, Cut how)
         return value;
     // Beyond a double's range of digits the answer no longer changes.
     digits = std::clamp(digits, -400, 400);
+    // The 15 significant digits, as "d.dddddddddddddde[+-]XX"; to_chars
+    // rounds exactly as printf's %.14e does, without its locale and stream
+    // machinery.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: "d.dddddddddddddde[+-]XX"
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     char mant[16];
     int m = 0;
-    for (const char* p = buf; *p && *p != 'e'; ++p)
+    const char* p = buf;
+    for (; p < written.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             mant[m++] = *p;
-    const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    int exp10 = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exp10);
     // Digits kept: those with weight >= 10^-digits.
     const int keep = exp10 + 1 + digits;
     const bool negative = value < 0;
@@ -53,9 +61,18 @@ double decimalCut(double value, int digits, Cut how)
         kept = kept * 10 + (mant[i] - '0');
     if (how == Cut::Round && mant[keep] >= '5')
         ++kept;
-    // kept * 10^(exp10 + 1 - keep), built from text to land on the nearest double.
-    std::snprintf(buf, sizeof buf, "%s%llde%d", negative ? "-" : "", kept, exp10 + 1 - keep);
-    return std::strtod(buf, nullptr);
+    // kept * 10^(exp10 + 1 - keep), read back from text to land on the
+    // nearest double.
+    char num[48];
+    char* out = num;
+    if (negative)
+        *out++ = '-';
+    out = std::to_chars(out, num + 32, kept).ptr;  // at most 16 digits
+    *out++ = 'e';
+    out = std::to_chars(out, num + sizeof num, exp10 + 1 - keep).ptr;
+    double result = 0;
+    std::from_chars(num, out, result);
+    return result;
 }
 
 // What each registered function knows: its connection and a flag that
@@ -116,6 +133,21 @@ void resultText(sqlite3_context* ctx, const QString& s)
     }
     const QByteArray u = s.toUtf8();
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void resultUtf8(sqlite3_context* ctx, std::string_view s)
+{
+    if (s.empty()) {
+        sqlite3_result_null(ctx);  // no empty text on the host database
+        return;
+    }
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+std::string_view utf8Of(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string_view(t, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
 void resultNumber(sqlite3_context* ctx, double d)
@@ -368,6 +400,18 @@ bool isDateFormat(const QString& fmt)
 
 bool dateMaskKnown(const QString& format);
 
+// A TO_CHAR format read once per statement when it is a constant: whether
+// it writes a date and whether the host knows each of its elements.
+struct ToCharFormat {
+    QString text;
+    std::string utf8;
+    bool date;
+    bool known;
+};
+
+void appendDate(std::string& out, double dayCount, std::string_view format, bool pt);
+bool isPortuguese(const QString& dateLanguage);
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -383,21 +427,33 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    const QString fmt = text(argv[1]);
+    std::unique_ptr<ToCharFormat> fresh;
+    auto* fmt = static_cast<const ToCharFormat*>(sqlite3_get_auxdata(ctx, 1));
+    if (!fmt) {
+        const QString text = db::text(argv[1]);
+        const bool date = isDateFormat(text);
+        fresh.reset(new ToCharFormat{text, text.toStdString(), date, date && dateMaskKnown(text)});
+        fmt = fresh.get();
+    }
     double v;
     if (!numberOf(argv[0], &v))
         return invalidNumber(ctx);
-    if (isDateFormat(fmt)) {
+    if (fmt->date) {
         if (numberOnly)
             return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
-        if (!dateMaskKnown(fmt))
+        if (!fmt->known)
             return sqlite3_result_error(ctx, kDateFormatUnknown, -1);
         if (!dayCountInRange(v))
             return sqlite3_result_error(ctx, kYearOutOfRange, -1);
-        resultText(ctx, formatDate(v, fmt, conn->state().dateLanguage));
+        std::string out;
+        appendDate(out, v, fmt->utf8, isPortuguese(conn->state().dateLanguage));
+        resultUtf8(ctx, out);
     } else {
-        resultText(ctx, formatNumber(v, fmt));
+        resultText(ctx, formatNumber(v, fmt->text));
     }
+    // Kept for the next rows while the format is a constant of the statement.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void* p) { delete static_cast<ToCharFormat*>(p); });
 }
 
 void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -668,7 +724,25 @@ void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    resultText(ctx, initCap(text(argv[0])));
+    const std::string_view in = utf8Of(argv[0]);
+    if (!std::all_of(in.begin(), in.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return resultText(ctx, initCap(text(argv[0])));
+    // ASCII, the usual case: letters and digits start or continue a word.
+    std::string out(in);
+    bool start = true;
+    for (char& ch : out) {
+        const bool lower = ch >= 'a' && ch <= 'z', upper = ch >= 'A' && ch <= 'Z', digit = ch >= '0' && ch <= '9';
+        if (lower || upper || digit) {
+            if (start && lower)
+                ch = static_cast<char>(ch - 32);
+            else if (!start && upper)
+                ch = static_cast<char>(ch + 32);
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    resultUtf8(ctx, out);
 }
 
 void fnUpperLower(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -767,17 +841,35 @@ void fnGreatestLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[best]);
 }
 
-// '||' and CONCAT: NULL is the empty text; the result has the host's limit.
+// '||' and CONCAT: NULL is the empty text; the result has the host's limit
+// (in characters, as the host's texts count them).
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString s;
+    std::string s;
     for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
-            s += isNumeric(argv[i]) ? numberAsText(sqlite3_value_double(argv[i])) : text(argv[i]);
-        if (s.size() > textLimit(ctx))
-            return sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double v = sqlite3_value_double(argv[i]);
+            if (std::trunc(v) == v && std::fabs(v) < 1e15) {
+                char b[24];
+                s.append(b, std::to_chars(b, b + sizeof b, static_cast<long long>(v)).ptr);
+            } else {
+                s += numberAsText(v).toStdString();
+            }
+        } else {
+            s += utf8Of(argv[i]);
+        }
     }
-    resultText(ctx, s);
+    qsizetype units = 0;  // UTF-16 units: a character past U+FFFF counts two
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    if (units > textLimit(ctx))
+        return sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+    resultUtf8(ctx, s);
 }
 
 int daysInMonth(int y, int m)
@@ -876,14 +968,157 @@ bool dateMaskKnown(const QString& format)
     return true;
 }
 
-// Upper, capitalised or lower, after the letters of the format element.
-QString applyCase(const QString& word, const QString& element)
+// Characters of a UTF-8 text (continuation bytes do not count).
+int utf8Length(std::string_view s)
 {
-    if (element.size() >= 2 && element[0].isUpper() && element[1].isUpper())
-        return word.toUpper();
-    if (element[0].isUpper())
-        return word.left(1).toUpper() + word.mid(1).toLower();
-    return word.toLower();
+    int n = 0;
+    for (const char ch : s)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+// The first `chars` characters of a UTF-8 text.
+std::string_view utf8Left(std::string_view s, int chars)
+{
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars-- == 0)
+            break;
+    return s.substr(0, i);
+}
+
+bool asciiUpper(char ch)
+{
+    return ch >= 'A' && ch <= 'Z';
+}
+
+// Appends an upper-case month or day name (ASCII and the Latin-1 capitals
+// of the Portuguese names) in the case of the format element's letters:
+// "MON" upper, "Mon" capitalised, "mon" lower.
+void appendCased(std::string& out, std::string_view upperWord, std::string_view element)
+{
+    const bool upper = element.size() >= 2 && asciiUpper(element[0]) && asciiUpper(element[1]);
+    const bool capital = !upper && !element.empty() && asciiUpper(element[0]);
+    for (size_t i = 0; i < upperWord.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(upperWord[i]);
+        if (!upper && !(capital && i == 0)) {
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<unsigned char>(ch + 32);
+            else if (i > 0 && static_cast<unsigned char>(upperWord[i - 1]) == 0xC3 && ch >= 0x80 && ch <= 0x9E
+                     && ch != 0x97)
+                ch = static_cast<unsigned char>(ch + 0x20);  // À-Þ to à-þ
+        }
+        out += static_cast<char>(ch);
+    }
+}
+
+// Appends `dayCount` written by a date format (UTF-8) in the date language
+// (Portuguese or English names).
+void appendDate(std::string& out, double dayCount, std::string_view format, bool pt)
+{
+    const CivilTime c = civilFromDayCount(dayCount);
+    const QDate date(c.year, c.month, c.day);
+    const std::string_view monthName = pt ? kMonthsPt[c.month - 1] : kMonthsEn[c.month - 1];
+    const std::string_view dayName = pt ? kDaysPt[date.dayOfWeek() % 7] : kDaysEn[date.dayOfWeek() % 7];
+    bool fm = false;
+    auto num = [&](int v, int width) {
+        char b[16];
+        const auto r = std::to_chars(b, b + sizeof b, v);
+        if (!fm)
+            for (auto len = r.ptr - b; len < width; ++len)
+                out += '0';
+        out.append(b, r.ptr);
+    };
+    auto pad = [&](size_t from, int width) {
+        for (int len = utf8Length(std::string_view(out).substr(from)); len < width; ++len)
+            out += ' ';
+    };
+    const size_t n = format.size();
+    for (size_t i = 0; i < n;) {
+        auto at = [&](std::string_view tok) {
+            if (n - i < tok.size())
+                return false;
+            for (size_t k = 0; k < tok.size(); ++k) {
+                char ch = format[i + k];
+                if (ch >= 'a' && ch <= 'z')
+                    ch = static_cast<char>(ch - 32);
+                if (ch != tok[k])
+                    return false;
+            }
+            return true;
+        };
+        const std::string_view el = format.substr(i, 2);
+        if (format[i] == '"') {
+            const size_t end = format.find('"', i + 1);
+            out += format.substr(i + 1, (end == std::string_view::npos ? n : end) - i - 1);
+            i = end == std::string_view::npos ? n : end + 1;
+        } else if (at("FM")) {
+            fm = !fm;
+            i += 2;
+        } else if (at("YYYY") || at("RRRR")) {
+            num(c.year, 4);
+            i += 4;
+        } else if (at("YY") || at("RR")) {
+            num(c.year % 100, 2);
+            i += 2;
+        } else if (at("MONTH")) {
+            const size_t from = out.size();
+            appendCased(out, monthName, el);
+            if (!fm)
+                pad(from, 9);
+            i += 5;
+        } else if (at("MON")) {
+            appendCased(out, utf8Left(monthName, 3), el);
+            i += 3;
+        } else if (at("MM")) {
+            num(c.month, 2);
+            i += 2;
+        } else if (at("DAY")) {
+            const size_t from = out.size();
+            appendCased(out, dayName, el);
+            if (!fm)
+                pad(from, pt ? 13 : 9);
+            i += 3;
+        } else if (at("DY")) {
+            appendCased(out, utf8Left(dayName, 3), el);
+            i += 2;
+        } else if (at("DDD")) {
+            num(date.dayOfYear(), 3);
+            i += 3;
+        } else if (at("DD")) {
+            num(c.day, 2);
+            i += 2;
+        } else if (at("D")) {
+            num(date.dayOfWeek() % 7 + 1, 1);
+            i += 1;
+        } else if (at("HH24")) {
+            num(c.hour, 2);
+            i += 4;
+        } else if (at("HH12") || at("HH")) {
+            num(c.hour % 12 == 0 ? 12 : c.hour % 12, 2);
+            i += at("HH12") ? 4 : 2;
+        } else if (at("MI")) {
+            num(c.minute, 2);
+            i += 2;
+        } else if (at("SS")) {
+            num(c.second, 2);
+            i += 2;
+        } else if (at("AM") || at("PM")) {
+            out += c.hour < 12 ? "AM" : "PM";
+            i += 2;
+        } else if (at("Q")) {
+            out += static_cast<char>('0' + (c.month - 1) / 3 + 1);
+            i += 1;
+        } else {
+            out += format[i];
+            ++i;
+        }
+    }
+}
+
+bool isPortuguese(const QString& dateLanguage)
+{
+    return dateLanguage.contains(QLatin1String("PORTUGUESE"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -1005,82 +1240,9 @@ QString formatNumber(double value, const QString& format)
 
 QString formatDate(double dayCount, const QString& format, const QString& dateLanguage)
 {
-    const bool pt = dateLanguage.contains(QLatin1String("PORTUGUESE"), Qt::CaseInsensitive);
-    const CivilTime c = civilFromDayCount(dayCount);
-    const QDate date(c.year, c.month, c.day);
-    const QString monthName = QString::fromUtf8(pt ? kMonthsPt[c.month - 1] : kMonthsEn[c.month - 1]);
-    const QString dayName = QString::fromUtf8(pt ? kDaysPt[date.dayOfWeek() % 7] : kDaysEn[date.dayOfWeek() % 7]);
-    bool fm = false;
-    auto num = [&](int v, int width) { return fm ? QString::number(v) : QString::number(v).rightJustified(width, u'0'); };
-    QString out;
-    const QString up = format.toUpper();
-    for (int i = 0; i < format.size();) {
-        auto at = [&](const char* tok) { return up.mid(i, int(strlen(tok))) == QLatin1String(tok); };
-        const QString el = format.mid(i, 2);
-        if (format[i] == u'"') {
-            const int end = int(format.indexOf(u'"', i + 1));
-            out += format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
-            i = end < 0 ? int(format.size()) : end + 1;
-        } else if (at("FM")) {
-            fm = !fm;
-            i += 2;
-        } else if (at("YYYY") || at("RRRR")) {
-            out += num(c.year, 4);
-            i += 4;
-        } else if (at("YY") || at("RR")) {
-            out += num(c.year % 100, 2);
-            i += 2;
-        } else if (at("MONTH")) {
-            QString n = applyCase(monthName, el);
-            out += fm ? n : n.leftJustified(9, u' ');
-            i += 5;
-        } else if (at("MON")) {
-            out += applyCase(monthName.left(3), el);
-            i += 3;
-        } else if (at("MM")) {
-            out += num(c.month, 2);
-            i += 2;
-        } else if (at("DAY")) {
-            QString n = applyCase(dayName, el);
-            out += fm ? n : n.leftJustified(pt ? 13 : 9, u' ');
-            i += 3;
-        } else if (at("DY")) {
-            out += applyCase(dayName.left(3), el);
-            i += 2;
-        } else if (at("DDD")) {
-            out += num(date.dayOfYear(), 3);
-            i += 3;
-        } else if (at("DD")) {
-            out += num(c.day, 2);
-            i += 2;
-        } else if (at("D")) {
-            out += QString::number(date.dayOfWeek() % 7 + 1);
-            i += 1;
-        } else if (at("HH24")) {
-            out += num(c.hour, 2);
-            i += 4;
-        } else if (at("HH12") || at("HH")) {
-            const int h = c.hour % 12 == 0 ? 12 : c.hour % 12;
-            out += num(h, 2);
-            i += at("HH12") ? 4 : 2;
-        } else if (at("MI")) {
-            out += num(c.minute, 2);
-            i += 2;
-        } else if (at("SS")) {
-            out += num(c.second, 2);
-            i += 2;
-        } else if (at("AM") || at("PM")) {
-            out += c.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-            i += 2;
-        } else if (at("Q")) {
-            out += QString::number((c.month - 1) / 3 + 1);
-            i += 1;
-        } else {
-            out += format[i];
-            ++i;
-        }
-    }
-    return out;
+    std::string out;
+    appendDate(out, dayCount, format.toUtf8().toStdString(), isPortuguese(dateLanguage));
+    return QString::fromStdString(out);
 }
 
 void registerHostFunctions(Connection& conn)
