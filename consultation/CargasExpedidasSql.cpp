@@ -31,9 +31,11 @@ QStringList lines(const char* text)
 //   and the deliveries. The first line of a customer carries the lines of
 //   its order and no order is defined among them, so the deliveries are the
 //   lines of each customer's first order, counted line by line.
-// - pesos: weight of the items to invoice of the orders that are not
-//   cancelled. A single-unit product weighs by quantidade_peso, or, when it
-//   is zero, by quantity (0 for a shipped loose item); a box product weighs
+// - pesos: weight of the orders that are not cancelled, from the weight of
+//   their items to invoice that the database keeps per order
+//   (velor_ven.resumo_pedido, kept by triggers under every change of items
+//   and products). A single-unit product weighs by quantidade_peso, or, when
+//   it is zero, by quantity (0 for a shipped loose item); a box product weighs
 //   quantity / box size x the gross weight of the unit product of its
 //   material (its whole boxes plus its remaining units, added up), nothing
 //   without one. An item that weighs nothing known adds nothing.
@@ -81,24 +83,11 @@ linhas as (
    group by p.sequencial_romaneio
 ),
 pesos as (
-  select p.sequencial_romaneio,
-         sum(case when pr.quantidade_caixa = 1 then
-                    case when i.expedido not in (0, 1) then null
-                         when i.quantidade_peso <> 0 then i.quantidade_peso
-                         when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
-                         when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
-                         when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
-                    end
-                  else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end) peso_bruto
+  select p.sequencial_romaneio, sum(rp.peso_bruto) peso_bruto
     from velor_ven.pedido p
-    join velor_ven.item_pedido i on i.sequencial_pedido = p.sequencial_pedido
-    join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
-    left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material
-                                   and prp.quantidade_caixa = 1
-                                   and pr.quantidade_caixa <> 1
+    join velor_ven.resumo_pedido rp on rp.sequencial_pedido = p.sequencial_pedido
    where p.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
      and (p.situacao is null or p.situacao <> 'C')
-     and i.quantidade_faturar > 0
    group by p.sequencial_romaneio
 ),
 nota_cte as (

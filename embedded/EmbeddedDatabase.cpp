@@ -181,6 +181,7 @@ std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QStrin
                                         .arg(QDir::toNativeSeparators(folder), s + QStringLiteral(".db")));
     auto conn = db::Connection::open(folder, schemaNames(), false);
     checkLogin(*conn, user, password);
+    keepForSpeed(*conn);
     conn->state().user = user.trimmed().toUpper();
     installRoutines(*conn);
     return conn;

@@ -26,6 +26,11 @@ const char* schemaScript(const QString& schema);
 // Idempotent.
 void seedReferenceData(db::Connection& conn);
 
+// What the database keeps up to date for the consultation's speed (the
+// per-order weight summary, its triggers, an index of orders): created and
+// filled when the database lacks it. Idempotent.
+void keepForSpeed(db::Connection& conn);
+
 // Salted password hashes: the salt is random hex, the hash an iterated
 // SHA-256 over salt and password, hex encoded.
 QString newSalt();

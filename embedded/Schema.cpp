@@ -489,6 +489,101 @@ create index if not exists velor_pec.ix_frete_ctrc_empresa_data on frete_ctrc (c
 create index if not exists velor_pec.ix_frete_ctrc_numero on frete_ctrc (numero_ctrc);
 )SQL";
 
+// ---------------------------------------------------------------- kept for speed
+//
+// What the database keeps up to date so that the shipped-loads consultation
+// reads a year of loads without weighing every item again. Plain SQL (no
+// engine function), so that it stays right whatever connection writes.
+//
+// - resumo_pedido: the weight of each order's items to invoice (quantidade_faturar
+//   greater than 0), NULL when none of them weighs anything known. It depends
+//   on the items and the products alone: the order's own columns (its state,
+//   its load) are read by the consultation as they are. peso_item_pedido
+//   gives the weight of each such item: a single-unit product by
+//   quantidade_peso, or, when that is zero, by quantity (0 for a shipped loose
+//   item, kilograms as they are, units at the product's net weight); a box
+//   product by quantity / box size x the gross weight of the unit product of
+//   its material (one row per such unit product), nothing without one; an item
+//   whose expedido is neither 0 nor 1, or whose quantidade_peso is empty,
+//   nothing.
+// - Triggers recompute an order's row from its items whenever an item is
+//   inserted, updated or deleted, and the rows of every order holding items
+//   of a product's material (old and new) whenever a product is.
+// - ix_pedido_romaneio_cliente: the orders of a load by customer, for its
+//   deliveries.
+const char* const kKeptForSpeed = R"SQL(
+create index if not exists velor_ven.ix_pedido_romaneio_cliente on pedido (sequencial_romaneio, codigo_cliente);
+
+create table if not exists velor_ven.resumo_pedido (
+  sequencial_pedido integer primary key,
+  peso_bruto real
+);
+
+create view if not exists velor_ven.peso_item_pedido as
+select i.sequencial_pedido,
+       case when pr.quantidade_caixa = 1 then
+              case when i.expedido not in (0, 1) then null
+                   when i.quantidade_peso <> 0 then i.quantidade_peso
+                   when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
+                   when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
+                   when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
+              end
+            else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end peso_bruto
+  from item_pedido i
+  join produto pr on pr.codigo_produto = i.codigo_produto
+  left join produto prp on prp.codigo_material = pr.codigo_material
+                       and prp.quantidade_caixa = 1
+                       and pr.quantidade_caixa <> 1
+ where i.quantidade_faturar > 0;
+
+create trigger if not exists velor_ven.tg_item_pedido_resumo_i after insert on item_pedido
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select new.sequencial_pedido, sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = new.sequencial_pedido;
+end;
+
+create trigger if not exists velor_ven.tg_item_pedido_resumo_u after update on item_pedido
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
+    from (select old.sequencial_pedido sequencial_pedido union select new.sequencial_pedido) o;
+end;
+
+create trigger if not exists velor_ven.tg_item_pedido_resumo_d after delete on item_pedido
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select old.sequencial_pedido, sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = old.sequencial_pedido;
+end;
+
+create trigger if not exists velor_ven.tg_produto_resumo_i after insert on produto
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
+    from (select distinct i.sequencial_pedido from item_pedido i
+           where i.codigo_produto = new.codigo_produto
+              or i.codigo_produto in (select pr.codigo_produto from produto pr where pr.codigo_material = new.codigo_material)) o;
+end;
+
+create trigger if not exists velor_ven.tg_produto_resumo_u after update on produto
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
+    from (select distinct i.sequencial_pedido from item_pedido i
+           where i.codigo_produto in (old.codigo_produto, new.codigo_produto)
+              or i.codigo_produto in (select pr.codigo_produto from produto pr
+                                       where pr.codigo_material in (old.codigo_material, new.codigo_material))) o;
+end;
+
+create trigger if not exists velor_ven.tg_produto_resumo_d after delete on produto
+begin
+  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
+  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
+    from (select distinct i.sequencial_pedido from item_pedido i
+           where i.codigo_produto = old.codigo_produto
+              or i.codigo_produto in (select pr.codigo_produto from produto pr where pr.codigo_material = old.codigo_material)) o;
+end;
+)SQL";
+
 } // namespace
 
 const char* schemaScript(const QString& schema)
@@ -518,7 +613,30 @@ void createSchema(db::Connection& conn)
 {
     for (const QString& schema : schemaNames())
         conn.exec(QString::fromUtf8(schemaScript(schema)));
+    keepForSpeed(conn);
     seedReferenceData(conn);
+}
+
+void keepForSpeed(db::Connection& conn)
+{
+    RawStatement present(conn.raw(), "select count(*) from velor_ven.sqlite_schema where name = 'resumo_pedido'");
+    const bool filled = present.step() && present.column(0).toLongLong() > 0;
+    present.reset();
+    if (filled)
+        return;
+    // A database made before the summary existed gets it, filled from its
+    // items, in one transaction.
+    conn.exec(QStringLiteral("savepoint resumo_pedido;"));
+    try {
+        conn.exec(QString::fromUtf8(kKeptForSpeed));
+        conn.exec(QStringLiteral("insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto) "
+                                 "select w.sequencial_pedido, sum(w.peso_bruto) from velor_ven.peso_item_pedido w "
+                                 "group by w.sequencial_pedido;"
+                                 "release resumo_pedido;"));
+    } catch (...) {
+        conn.exec(QStringLiteral("rollback to resumo_pedido; release resumo_pedido;"));
+        throw;
+    }
 }
 
 } // namespace embedded

@@ -501,8 +501,10 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
         if (src != SQLITE_DONE)
             throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))),
                                 {}, src);
-        // A page cache per schema large enough for a year's loads and items.
-        conn->exec(QStringLiteral("PRAGMA \"%1\".cache_size = -32768;").arg(s));
+        // A page cache per schema that holds a year's working set of the
+        // largest schema (orders, items, invoices: about 60 MB on a database
+        // of 20,000 loads); pages are only taken as they are read.
+        conn->exec(QStringLiteral("PRAGMA \"%1\".cache_size = -131072;").arg(s));
         if (!folder.isEmpty() && !create) {
             // A file that is not a database, or one without a single table,
             // is refused now rather than at the first statement.
