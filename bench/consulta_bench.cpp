@@ -2,7 +2,11 @@
 // 20,000 loads and 1,000,000 order items) for one month and for a year, and
 // for the same month on a database twice that size whose extra half is older
 // history: the cost must follow the loads of the period, not the size of the
-// database. Targets: a month under 1 s, a year under 5 s, ratio at most 1.3.
+// database. Each figure is the best of five runs, from opening the query to
+// its last row (its first row comes with the whole result: the statement
+// sorts and totals every row before it gives one). Targets: a year under 1 s,
+// a month under 150 ms, the month on the larger database at most 1.1 times
+// the month.
 //
 // Usage: bench_consulta [--plan]
 // The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
@@ -105,10 +109,11 @@ void copyFolder(const QString& from, const QString& to)
 
 struct Run {
     int rows = 0;
-    qint64 ms = 0;
+    qint64 firstMs = 0;  // to the first row
+    qint64 ms = 0;       // to the last row
 };
 
-// Best of three runs of the statement over every permitted company, carrier
+// Best of five runs of the statement over every permitted company, carrier
 // and vehicle; each run opens the query and fetches every row.
 Run timeStatement(const QString& folder, double from, double to, bool plan)
 {
@@ -137,19 +142,26 @@ Run timeStatement(const QString& folder, double from, double to, bool plan)
             std::printf("  %s\n", qPrintable(st->value(3).toString()));
     }
     Run best;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
         db::Query q;
         q.sql().setLines(cargas::romaneioStatement());
         cargas::bindFiltro(q, filtro);
         q.open();
+        const qint64 first = timer.elapsed();
         const int rows = q.recordCount();
         const qint64 ms = timer.elapsed();
         if (i == 0 || ms < best.ms)
-            best = {rows, ms};
+            best = {rows, first, ms};
     }
     return best;
+}
+
+void print(const char* what, const Run& run)
+{
+    std::printf("%s: %lld ms (%d loads; first row at %lld ms)\n", what, static_cast<long long>(run.ms), run.rows,
+                static_cast<long long>(run.firstMs));
 }
 
 } // namespace
@@ -194,16 +206,20 @@ int main(int argc, char** argv)
         const double yearFrom = yearTo - 364;
 
         const Run month = timeStatement(large, monthFrom, monthTo, plan);
-        std::printf("one month: %lld ms (%d loads)\n", static_cast<long long>(month.ms), month.rows);
+        print("one month", month);
         const Run year = timeStatement(large, yearFrom, yearTo, false);
-        std::printf("one year: %lld ms (%d loads)\n", static_cast<long long>(year.ms), year.rows);
+        print("one year", year);
         const Run monthTwice = timeStatement(twice, monthFrom, monthTo, false);
-        std::printf("one month, database twice the size: %lld ms (%d loads)\n",
-                    static_cast<long long>(monthTwice.ms), monthTwice.rows);
-        const double ratio = double(std::max<qint64>(monthTwice.ms, 1)) / double(std::max<qint64>(month.ms, 1));
-        std::printf("ratio twice / large for the month: %.2f\n", ratio);
-        const bool ok = month.ms < 1000 && year.ms < 5000 && ratio <= 1.3 && month.rows == monthTwice.rows;
-        std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
+        print("one month, database twice the size", monthTwice);
+        auto ratio = [](const Run& a, const Run& b) {
+            return double(std::max<qint64>(a.ms, 1)) / double(std::max<qint64>(b.ms, 1));
+        };
+        std::printf("ratio year / month: %.2f (the year has %.1f times the month's loads)\n", ratio(year, month),
+                    double(year.rows) / std::max(month.rows, 1));
+        std::printf("ratio twice / large for the month: %.2f\n", ratio(monthTwice, month));
+        const bool ok = year.ms < 1000 && month.ms < 150 && ratio(monthTwice, month) <= 1.1
+                        && month.rows == monthTwice.rows;
+        std::printf("%s (year < 1000 ms, month < 150 ms, twice / large <= 1.10)\n", ok ? "within targets" : "OUTSIDE TARGETS");
         return ok ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

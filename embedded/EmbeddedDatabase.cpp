@@ -152,6 +152,9 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
                 demo.user = user;
             generateDemoData(*conn, demo);
         }
+        // After the demo data: filling the summary once is far cheaper than
+        // keeping it row by row while a million items go in.
+        keepForSpeed(*conn);
     }
     // The temporary folder is private to its maker; the database gets the
     // permissions of a folder made the usual way.
@@ -191,6 +194,7 @@ std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user)
 {
     auto conn = db::Connection::open(QString(), schemaNames(), true);
     createSchema(*conn);
+    keepForSpeed(*conn);
     conn->state().user = user.trimmed().toUpper();
     installRoutines(*conn);
     return conn;

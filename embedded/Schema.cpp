@@ -613,7 +613,6 @@ void createSchema(db::Connection& conn)
 {
     for (const QString& schema : schemaNames())
         conn.exec(QString::fromUtf8(schemaScript(schema)));
-    keepForSpeed(conn);
     seedReferenceData(conn);
 }
 
