@@ -219,7 +219,8 @@ int main(int argc, char** argv)
         std::printf("ratio twice / large for the month: %.2f\n", ratio(monthTwice, month));
         const bool ok = year.ms < 1000 && month.ms < 150 && ratio(monthTwice, month) <= 1.1
                         && month.rows == monthTwice.rows;
-        std::printf("%s (year < 1000 ms, month < 150 ms, twice / large <= 1.10)\n", ok ? "within targets" : "OUTSIDE TARGETS");
+        std::printf("%s (year < 1000 ms, month < 150 ms, twice / large <= 1.10)\n",
+                    ok ? "within targets" : "OUTSIDE TARGETS");
         return ok ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

@@ -432,7 +432,8 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!fmt) {
         const QString text = db::text(argv[1]);
         const bool date = isDateFormat(text);
-        fresh.reset(new ToCharFormat{text, text.toStdString(), date, date && dateMaskKnown(text)});
+        fresh = std::make_unique<ToCharFormat>(
+            ToCharFormat{text, text.toStdString(), date, date && dateMaskKnown(text)});
         fmt = fresh.get();
     }
     double v;

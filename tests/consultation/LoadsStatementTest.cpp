@@ -315,7 +315,11 @@ TEST_P(LoadsWeightChangeTest, WeightsFollowItemsAndProducts)
     for (q.first(); !q.eof(); q.next()) {
         const int r = int(q.fieldByName("SEQUENCIAL_ROMANEIO").asInteger());
         // Load 1004 has no weighable item whatever the change.
-        const Num expected = r == 1001 ? c.w1001 : r == 1002 ? c.w1002 : r == 1005 ? c.w1005 : r == 1003 ? c.w1003 : kNull;
+        const Num expected = r == 1001   ? c.w1001
+                             : r == 1002 ? c.w1002
+                             : r == 1005 ? c.w1005
+                             : r == 1003 ? c.w1003
+                                         : kNull;
         expectNum(q, "PESO_BRUTO", expected, r);
     }
 }
@@ -324,20 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, LoadsWeightChangeTest,
     ::testing::Values(
         // Item 11 weighs by its quantidade_peso.
-        WeightChange{"ItemWeightChanged", "update velor_ven.item_pedido set quantidade_peso = 1900 where sequencial_item_pedido = 11",
-                     2000, 64.2, 1500, 4},
+        WeightChange{"ItemWeightChanged",
+                     "update velor_ven.item_pedido set quantidade_peso = 1900 where sequencial_item_pedido = 11", 2000,
+                     64.2, 1500, 4},
         // Item 13 weighed 70 kg.
-        WeightChange{"ItemDeleted", "delete from velor_ven.item_pedido where sequencial_item_pedido = 13",
-                     2930, 64.2, 1500, 4},
+        WeightChange{"ItemDeleted", "delete from velor_ven.item_pedido where sequencial_item_pedido = 13", 2930, 64.2,
+                     1500, 4},
         // 10 units of product 2 at its net weight 1.5.
-        WeightChange{"ItemInserted",
-                     "insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
-                     "quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido) "
-                     "values (18, 1, 2, 10, 10, 0, 'U', 1, 0)",
-                     3015, 64.2, 1500, 4},
+        WeightChange{
+            "ItemInserted",
+            "insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
+            "quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido) "
+            "values (18, 1, 2, 10, 10, 0, 'U', 1, 0)",
+            3015, 64.2, 1500, 4},
         // Item 14 (30 kg) goes from order 1 (load 1001) to order 9 (load 1005).
-        WeightChange{"ItemMovedToAnotherOrder", "update velor_ven.item_pedido set sequencial_pedido = 9 where sequencial_item_pedido = 14",
-                     2970, 64.2, 1530, 4},
+        WeightChange{"ItemMovedToAnotherOrder",
+                     "update velor_ven.item_pedido set sequencial_pedido = 9 where sequencial_item_pedido = 14", 2970,
+                     64.2, 1530, 4},
         // Item 14: 20 units at the new net weight 2; boxes of material 2
         // weigh by the unit product's gross weight, which did not change.
         WeightChange{"UnitProductNetWeight", "update velor_ven.produto set peso_liquido = 2 where codigo_produto = 2",
@@ -349,20 +356,20 @@ INSTANTIATE_TEST_SUITE_P(
         // have no unit product: 1001 keeps item 14 (30), 1002 its 62 of
         // material 2; 1005 (no capacity row) has no weight at all; 1003 (third
         // party) has 0.
-        WeightChange{"UnitProductDeleted", "delete from velor_ven.produto where codigo_produto = 1",
-                     30, 62, kNull, 0},
+        WeightChange{"UnitProductDeleted", "delete from velor_ven.produto where codigo_produto = 1", 30, 62, kNull, 0},
         // Product 4 (boxes of 10) moves to material 2: 20 units at 24 / 10.
-        WeightChange{"BoxProductChangesMaterial", "update velor_ven.produto set codigo_material = 2 where codigo_produto = 4",
-                     3000, 110, 1500, 4},
+        WeightChange{"BoxProductChangesMaterial",
+                     "update velor_ven.produto set codigo_material = 2 where codigo_produto = 4", 3000, 110, 1500, 4},
         // A second product of material 1 in boxes of 5 gives no new weight;
         // the unit product stays product 1.
-        WeightChange{"BoxProductInserted",
-                     "insert into velor_ven.produto (codigo_produto, codigo_material, descricao, quantidade_caixa, peso_bruto, "
-                     "peso_liquido) values (5, 1, 'Linguiça cx 5', 5, 6, 5)",
-                     3000, 64.2, 1500, 4},
+        WeightChange{
+            "BoxProductInserted",
+            "insert into velor_ven.produto (codigo_produto, codigo_material, descricao, quantidade_caixa, peso_bruto, "
+            "peso_liquido) values (5, 1, 'Linguiça cx 5', 5, 6, 5)",
+            3000, 64.2, 1500, 4},
         // A cancelled order weighs nothing: order 4 held 1 unit of product 3.
-        WeightChange{"OrderCancelled", "update velor_ven.pedido set situacao = 'C' where sequencial_pedido = 4",
-                     3000, 62.2, 1500, 4}),
+        WeightChange{"OrderCancelled", "update velor_ven.pedido set situacao = 'C' where sequencial_pedido = 4", 3000,
+                     62.2, 1500, 4}),
     [](const ::testing::TestParamInfo<WeightChange>& info) { return std::string(info.param.name); });
 
 TEST_F(LoadsStatementTest, ParameterNamesMatchWithoutRegardToCase)
