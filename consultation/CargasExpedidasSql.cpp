@@ -168,10 +168,10 @@ select t.sequencial_romaneio,
                eq.codigo_proprietario,
                tf.descricao descricao_veiculo,
                case when w.peso_bruto is not null
-                    then nvl(case r.tipo_transporte when 'PR' then nvl2(eq.codigo_equipamento, eq.capacidade_carga, tr.capacidade_carga)
-                                                    when 'TE' then tr.capacidade_carga end, 0)
-                    else case r.tipo_transporte when 'PR' then nvl2(eq.codigo_equipamento, eq.capacidade_carga, tr.capacidade_carga)
-                                                when 'TE' then tr.capacidade_carga end
+                    then nvl(case when r.tipo_transporte = 'PR' and eq.codigo_equipamento is not null then eq.capacidade_carga
+                                  when r.tipo_transporte in ('PR', 'TE') then tr.capacidade_carga end, 0)
+                    else case when r.tipo_transporte = 'PR' and eq.codigo_equipamento is not null then eq.capacidade_carga
+                              when r.tipo_transporte in ('PR', 'TE') then tr.capacidade_carga end
                end capacidade_carga,
                case when r.tipo_transporte in ('PR', 'TE') then nvl(w.peso_bruto, 0) else w.peso_bruto end peso_bruto,
                r.km_final - r.km_inicial km_rodado,
