@@ -507,8 +507,10 @@ create index if not exists velor_pec.ix_frete_ctrc_numero on frete_ctrc (numero_
 //   whose expedido is neither 0 nor 1, or whose quantidade_peso is empty,
 //   nothing.
 // - Triggers recompute an order's row from its items whenever an item is
-//   inserted, updated or deleted, and the rows of every order holding items
-//   of a product's material (old and new) whenever a product is.
+//   inserted, deleted, or updated in a column that weighs, and the rows of
+//   every order holding items of a product's material (old and new) whenever
+//   a product is inserted, deleted, or updated in a column that weighs (a new
+//   price or description recomputes nothing).
 // - ix_pedido_romaneio_cliente: the orders of a load by customer, for its
 //   deliveries.
 const char* const kKeptForSpeed = R"SQL(
@@ -542,7 +544,9 @@ begin
   select new.sequencial_pedido, sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = new.sequencial_pedido;
 end;
 
-create trigger if not exists velor_ven.tg_item_pedido_resumo_u after update on item_pedido
+create trigger if not exists velor_ven.tg_item_pedido_resumo_u
+after update of sequencial_pedido, codigo_produto, quantidade, quantidade_faturar, quantidade_peso, tipo_unidade_medida,
+                expedido, modo_embarque on item_pedido
 begin
   insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
   select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
@@ -564,7 +568,8 @@ begin
               or i.codigo_produto in (select pr.codigo_produto from produto pr where pr.codigo_material = new.codigo_material)) o;
 end;
 
-create trigger if not exists velor_ven.tg_produto_resumo_u after update on produto
+create trigger if not exists velor_ven.tg_produto_resumo_u
+after update of codigo_produto, codigo_material, quantidade_caixa, peso_bruto, peso_liquido on produto
 begin
   insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
   select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
