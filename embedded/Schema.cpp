@@ -629,11 +629,12 @@ void keepForSpeed(db::Connection& conn)
     if (filled)
         return;
     // A database made before the summary existed gets it, filled from its
-    // items, in one transaction.
+    // items, in one transaction; a second connection that found it missing
+    // too fills the same rows again.
     conn.exec(QStringLiteral("savepoint resumo_pedido;"));
     try {
         conn.exec(QString::fromUtf8(kKeptForSpeed));
-        conn.exec(QStringLiteral("insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto) "
+        conn.exec(QStringLiteral("insert or replace into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto) "
                                  "select w.sequencial_pedido, sum(w.peso_bruto) from velor_ven.peso_item_pedido w "
                                  "group by w.sequencial_pedido;"
                                  "release resumo_pedido;"));
