@@ -388,6 +388,26 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
     return out;
 }
 
+void refuseForeignMarkers(const QString& hostSql)
+{
+    if (!hostSql.contains(u'?') && !hostSql.contains(u'$') && !hostSql.contains(u'@'))
+        return;
+    const auto t = tokenize(hostSql);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto& tok = t[i];
+        if (tok.kind != TokenKind::Symbol
+            || (tok.text != QLatin1String("?") && tok.text != QLatin1String("$") && tok.text != QLatin1String("@")))
+            continue;
+        QString marker = tok.text;
+        if (i + 1 < t.size() && (t[i + 1].kind == TokenKind::Ident || t[i + 1].kind == TokenKind::Number))
+            marker += t[i + 1].text;
+        throw DatabaseError(
+            QStringLiteral("ORA-00911: invalid character: \"%1\" is not a parameter (parameters are written :name)")
+                .arg(marker),
+            hostSql, 911);
+    }
+}
+
 QStringList blockStatements(const QString& sql)
 {
     const auto t = tokenize(sql);

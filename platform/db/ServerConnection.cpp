@@ -424,6 +424,7 @@ public:
         case dialect::StatementKind::SetRole:
             return executeSetRole(hostSql);
         case dialect::StatementKind::Block:
+            dialect::refuseForeignMarkers(hostSql);
             return executeBlock(hostSql, params);
         default:
             break;
@@ -606,6 +607,7 @@ private:
 
     std::unique_ptr<ServerStatement> runStatement(const QString& hostSql, const ParamValues& params)
     {
+        dialect::refuseForeignMarkers(hostSql);
         const auto tr = dialect::translateTyped(
             hostSql, [this](const QString& n) { return hasRoutine(n); },
             [this](const QString& table) { return catalogColumns(table); },
