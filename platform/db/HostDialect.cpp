@@ -205,30 +205,163 @@ Translation translate(const QString& sql, const std::function<bool(const QString
     return translateTyped(sql, isRoutine, {}, {});
 }
 
-TypedTranslation translateTyped(const QString& sql, const std::function<bool(const QString&)>& isRoutine,
-                                const CatalogFn& catalog, const std::function<int()>& nextCounter)
+namespace {
+
+// The built-ins of the host dialect that the server schema velor_host
+// defines, and the helpers the translation calls.
+const QSet<QString>& serverBuiltins()
 {
+    static const QSet<QString> names = {
+        "DECODE", "NVL", "NVL2", "ROUND", "TRUNC", "FLOOR", "CEIL", "MOD", "SIGN", "TO_CHAR", "TO_NUMBER",
+        "TO_DATE", "INITCAP", "UPPER", "LOWER", "SUBSTR", "INSTR", "LPAD", "RPAD", "GREATEST", "LEAST", "CONCAT",
+        "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "SYSDATE", "VELOR_NUMBER_TO_CHAR", "VELOR_AS_DATE",
+        "VELOR_DATE_TEXT", "VELOR_DIVISOR", "VELOR_CHECKED_DATE", "VELOR_ROWNUM", "VELOR_ROWNUM_PASS",
+        "VELOR_NEXTVAL", "VELOR_CURRVAL", "VELOR_TEXT", "LENGTH"};
+    return names;
+}
+
+// Calls of built-ins in text the translation wrote itself, qualified for the server.
+QString qualifyGenerated(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    if (const QString whole = serverBuiltinName(text); !whole.isEmpty())
+        return whole;  // a function name put in place of another
+    static const QRegularExpression call(QStringLiteral("\\b([A-Z_][A-Z0-9_]*)\\("));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString q = serverBuiltinName(m.captured(1));
+        if (q.isEmpty())
+            continue;
+        out += text.mid(from, m.capturedStart(1) - from) + q;
+        from = m.capturedEnd(1);
+    }
+    return out + text.mid(from);
+}
+
+} // namespace
+
+QString serverBuiltinName(const QString& upperName)
+{
+    return serverBuiltins().contains(upperName) ? QStringLiteral("velor_host.") + upperName.toLower() : QString();
+}
+
+QString serverRoutineName(const QString& dottedName)
+{
+    const QString n = dottedName.toLower();
+    const int dot = int(n.indexOf(u'.'));
+    return dot < 0 ? n : n.left(dot + 1) + n.mid(dot + 1).replace(u'.', QLatin1String("__"));
+}
+
+TypedTranslation translateTyped(const QString& sql, const std::function<bool(const QString&)>& isRoutine,
+                                const CatalogFn& catalog, const std::function<int()>& nextCounter, Target target)
+{
+    const bool server = target == Target::Server;
     const auto t = tokenize(sql);
-    ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter);
+    ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter, target);
+    if (server) {
+        for (auto* list : {&analysis.edits.before, &analysis.edits.after, &analysis.edits.replacement})
+            for (QString& text : *list)
+                text = qualifyGenerated(text);
+    }
     const TokenEdits& edits = analysis.edits;
     TypedTranslation out;
     out.columns = std::move(analysis.columns);
     out.rownumCounters = analysis.rownumCounters;
     QHash<QString, int> paramIndex;  // lower-case name -> 1-based index
-    QString s;
-    s.reserve(sql.size() + 32);
     const int first = nextSolid(t, 0);
     int last = prevSolid(t, int(t.size()) - 1);
     if (last >= 0 && isSymbol(t[last], ";"))
         --last;  // a trailing ';' ends the statement; the engine needs none
 
-    for (int i = 0; i <= last && i < int(t.size()); ++i) {
+    // The server wants a name for every subquery in FROM; the host does not.
+    QSet<int> unnamedSubqueries;  // indexes of their closing parentheses
+    // ROWNUM counts the rows of a subquery in FROM in the subquery's own
+    // order: the server must not merge such a subquery into its outer query.
+    QSet<int> fencedSubqueries;
+    if (server) {
+        static const QSet<QString> notAlias = {"WHERE", "ORDER", "GROUP", "UNION", "MINUS", "INTERSECT", "EXCEPT",
+                                               "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "CONNECT",
+                                               "START", "HAVING", "FETCH", "FOR", "NATURAL", "USING"};
+        for (int i = 0; i < int(t.size()); ++i) {
+            if (!isSymbol(t[i], "("))
+                continue;
+            const int prev = prevSolid(t, i - 1), next = nextSolid(t, i + 1);
+            if (prev < 0 || next < 0 || !(isWord(t[prev], "FROM") || isWord(t[prev], "JOIN"))
+                || !(isWord(t[next], "SELECT") || isWord(t[next], "WITH")))
+                continue;
+            int depth = 0, close = -1;
+            for (int k = i; k < int(t.size()); ++k) {
+                if (isSymbol(t[k], "("))
+                    ++depth;
+                else if (isSymbol(t[k], ")") && --depth == 0) {
+                    close = k;
+                    break;
+                }
+            }
+            if (close >= 0 && !analysis.rownumCounters.isEmpty())
+                fencedSubqueries.insert(close);
+            const int after = close < 0 ? -1 : nextSolid(t, close + 1);
+            if (close >= 0 && (after < 0 || after > last
+                               || !((t[after].kind == TokenKind::Ident && !notAlias.contains(t[after].text.toUpper()))
+                                    || t[after].kind == TokenKind::QuotedIdent)))
+                unnamedSubqueries.insert(close);
+        }
+    }
+
+    // The text of tokens [from, to], translated.
+    std::function<QString(int, int)> translateRange = [&](int from, int to) {
+    QString s;
+    const int last = to;
+    for (int i = from; i <= last && i < int(t.size()); ++i) {
         const Token& tok = t[i];
+        if (fencedSubqueries.contains(i))
+            s += QLatin1String(" OFFSET 0");
         s += edits.before[i];
         if (edits.replaced[i]) {
             s += edits.replacement[i];
             s += edits.after[i];
             continue;
+        }
+        if (server && tok.kind == TokenKind::Ident && isWord(tok, "DECODE")) {
+            // DECODE as CASE: its searches and results keep their own types.
+            const int open = nextSolid(t, i + 1);
+            if (open >= 0 && open <= last && isSymbol(t[open], "(")) {
+                std::vector<int> commas;
+                int depth = 0, close = -1;
+                for (int k = open; k <= last; ++k) {
+                    if (t[k].kind != TokenKind::Symbol)
+                        continue;
+                    if (t[k].text == QLatin1String("("))
+                        ++depth;
+                    else if (t[k].text == QLatin1String(")") && --depth == 0) {
+                        close = k;
+                        break;
+                    } else if (t[k].text == QLatin1String(",") && depth == 1)
+                        commas.push_back(k);
+                }
+                if (close > 0 && commas.size() >= 2) {
+                    std::vector<QString> args;
+                    int from = open + 1;
+                    for (int c : commas) {
+                        args.push_back(translateRange(from, c - 1).trimmed());
+                        from = c + 1;
+                    }
+                    args.push_back(translateRange(from, close - 1).trimmed());
+                    s += QLatin1String("CASE");
+                    size_t k = 1;
+                    for (; k + 1 < args.size(); k += 2)
+                        s += QStringLiteral(" WHEN velor_host.decode_eq(%1, %2) THEN %3").arg(args[0], args[k], args[k + 1]);
+                    if (k < args.size())
+                        s += QStringLiteral(" ELSE ") + args[k];
+                    s += QLatin1String(" END");
+                    s += edits.after[close];
+                    i = close;
+                    continue;
+                }
+            }
         }
         switch (tok.kind) {
         case TokenKind::Ident: {
@@ -238,7 +371,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 QString name;
                 const int len = dottedChain(t, i, &name);
                 if (len > 1 && isRoutine(name)) {
-                    s += routineSqlName(name);
+                    s += server ? serverRoutineName(name) : routineSqlName(name);
                     const int nx = nextSolid(t, i + len);
                     if (nx < 0 || nx > last || !isSymbol(t[nx], "("))
                         s += QLatin1String("()");
@@ -247,14 +380,28 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 }
                 if (len > 1 && (name.endsWith(QLatin1String(".NEXTVAL")) || name.endsWith(QLatin1String(".CURRVAL")))) {
                     const QString sequence = name.section(u'.', 0, -2);
-                    s += QStringLiteral("VELOR_%1('%2')").arg(name.section(u'.', -1), sequence);
+                    s += QStringLiteral("%1VELOR_%2('%3')")
+                             .arg(server ? QStringLiteral("velor_host.") : QString(), name.section(u'.', -1), sequence);
                     i += len - 1;
                     break;
                 }
                 if (len == 1 && name == QLatin1String("SYSDATE")) {
                     const int nx = nextSolid(t, i + 1);
                     if (nx < 0 || nx > last || !isSymbol(t[nx], "(")) {
-                        s += QLatin1String("SYSDATE()");
+                        s += server ? QStringLiteral("velor_host.sysdate()") : QStringLiteral("SYSDATE()");
+                        break;
+                    }
+                }
+                if (server && len == 1) {
+                    const int nx = nextSolid(t, i + 1);
+                    const bool call = nx >= 0 && nx <= last && isSymbol(t[nx], "(");
+                    const QString builtin = call ? serverBuiltinName(name) : QString();
+                    if (!builtin.isEmpty()) {
+                        s += builtin;
+                        break;
+                    }
+                    if (!call && name == QLatin1String("DUAL")) {
+                        s += QLatin1String("velor_host.dual");
                         break;
                     }
                 }
@@ -275,7 +422,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             bool ascii = true;
             for (const QChar c : tok.text)
                 ascii = ascii && c.unicode() < 0x80;
-            s += ascii ? tok.text : tok.text.toUpper();
+            if (server)
+                s += ascii ? tok.text : tok.text.toLower();  // the server folds unquoted names to lower case
+            else
+                s += ascii ? tok.text : tok.text.toUpper();
             break;
         }
         case TokenKind::String:
@@ -284,7 +434,14 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             break;
         case TokenKind::QuotedIdent:
             out.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
-            s += caseExactIdentifier(tok.text);
+            if (server) {
+                // A quoted name in upper case is the unquoted name, which the
+                // server keeps in lower case; any other keeps its spelling.
+                const QString body = tok.text.mid(1, tok.text.size() - 2);
+                s += body == body.toUpper() ? u'"' + body.toLower() + u'"' : caseExactIdentifier(tok.text);
+            } else {
+                s += caseExactIdentifier(tok.text);
+            }
             break;
         case TokenKind::Param: {
             const QString name = tok.text.mid(1);
@@ -295,7 +452,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 idx = int(out.paramOrder.size());
                 paramIndex.insert(key, idx);
             }
-            s += u'?' + QString::number(idx);
+            s += (server ? u'$' : u'?') + QString::number(idx);
             break;
         }
         case TokenKind::Symbol:
@@ -306,9 +463,33 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             s += tok.text;
         }
         s += edits.after[i];
+        if (unnamedSubqueries.contains(i))
+            s += QStringLiteral(" velor_subquery_%1").arg(i);
     }
-    out.sql = s;
+    return s;
+    };
+    out.sql = translateRange(0, last);
     return out;
+}
+
+void refuseForeignMarkers(const QString& hostSql)
+{
+    if (!hostSql.contains(u'?') && !hostSql.contains(u'$') && !hostSql.contains(u'@'))
+        return;
+    const auto t = tokenize(hostSql);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto& tok = t[i];
+        if (tok.kind != TokenKind::Symbol
+            || (tok.text != QLatin1String("?") && tok.text != QLatin1String("$") && tok.text != QLatin1String("@")))
+            continue;
+        QString marker = tok.text;
+        if (i + 1 < t.size() && (t[i + 1].kind == TokenKind::Ident || t[i + 1].kind == TokenKind::Number))
+            marker += t[i + 1].text;
+        throw DatabaseError(
+            QStringLiteral("ORA-00911: invalid character: \"%1\" is not a parameter (parameters are written :name)")
+                .arg(marker),
+            hostSql, 911);
+    }
 }
 
 QStringList blockStatements(const QString& sql)

@@ -48,6 +48,13 @@ struct ExpressionAnalysis {
     bool understood = false;            // false: no edits were made
 };
 
+// The engine a translation is for. The embedded engine takes parameters as
+// ?N and finds the host built-ins and routines registered under their own
+// names; the server takes parameters as $N, the built-ins in schema
+// velor_host and routine SCHEMA.PACKAGE.NAME as function
+// schema.package__name.
+enum class Target { Embedded, Server };
+
 // Reads the statement's query blocks and expressions and gives the edits
 // that make the engine evaluate them as the host does: text concatenation
 // that takes NULL as empty, division that refuses a zero divisor, texts
@@ -56,7 +63,7 @@ struct ExpressionAnalysis {
 // TO_CHAR of a number read with number masks only. A statement the reader
 // does not follow gets no edits. `nextCounter` hands out ROWNUM counters.
 ExpressionAnalysis analyzeExpressions(const std::vector<Token>& tokens, const CatalogFn& catalog,
-                                      const std::function<int()>& nextCounter);
+                                      const std::function<int()>& nextCounter, Target target = Target::Embedded);
 
 // Character that, inside an engine identifier, starts the spelling of a
 // quoted name's letter case.
@@ -74,7 +81,15 @@ struct TypedTranslation : Translation {
 // catalog (see analyzeExpressions).
 VELOR_ENGINE_API TypedTranslation translateTyped(const QString& sql,
                                                  const std::function<bool(const QString&)>& isRoutine,
-                                                 const CatalogFn& catalog, const std::function<int()>& nextCounter);
+                                                 const CatalogFn& catalog, const std::function<int()>& nextCounter,
+                                                 Target target = Target::Embedded);
+
+// Name of a host built-in on the server ("velor_host.nvl"), or empty when
+// `upperName` is not one the server schema defines.
+VELOR_ENGINE_API QString serverBuiltinName(const QString& upperName);
+
+// Function name of a dotted routine on the server: "velor.pkg_velor__set_empresa".
+VELOR_ENGINE_API QString serverRoutineName(const QString& dottedName);
 
 // An identifier as the host compares it: unquoted names in upper case,
 // quoted names exactly as written (without the quotes).

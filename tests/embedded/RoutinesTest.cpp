@@ -10,7 +10,7 @@ namespace {
 
 class Routines : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> conn = embedded::openMemoryDatabase("ANA");
+    std::unique_ptr<db::SqliteConnection> conn = embedded::openMemoryDatabase("ANA");
 };
 
 TEST_F(Routines, PermissaoEmpresaFollowsTheConnectedUser)
