@@ -29,7 +29,7 @@ void seedReferenceData(db::SqliteConnection& conn);
 // What the database keeps up to date for the consultation's speed (the
 // per-order weight summary, its triggers, an index of orders): created and
 // filled when the database lacks it. Idempotent.
-void keepForSpeed(db::Connection& conn);
+void keepForSpeed(db::SqliteConnection& conn);
 
 // Salted password hashes: the salt is random hex, the hash an iterated
 // SHA-256 over salt and password, hex encoded.

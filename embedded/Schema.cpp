@@ -621,7 +621,7 @@ void createSchema(db::SqliteConnection& conn)
     seedReferenceData(conn);
 }
 
-void keepForSpeed(db::Connection& conn)
+void keepForSpeed(db::SqliteConnection& conn)
 {
     RawStatement present(conn.raw(), "select count(*) from velor_ven.sqlite_schema where name = 'resumo_pedido'");
     const bool filled = present.step() && present.column(0).toLongLong() > 0;
