@@ -3,10 +3,11 @@
 #include "server/Internal.h"
 #include "server/PgConnection.h"
 
-#include "db/Connection.h"
 #include "embedded/EmbeddedDatabase.h"
 
+#include <QLocale>
 #include <QSet>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -81,11 +82,11 @@ void appendValue(QByteArray& line, sqlite3_stmt* st, int col)
 
 } // namespace
 
-void copyTables(db::Connection& from, PgConnection& to, const std::function<void(int)>& progress)
+void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress)
 {
     static const QSet<QString> kServerOwn = {QStringLiteral("velor.usuario"), QStringLiteral("velor.papel"),
                                              QStringLiteral("velor.velor_session_linha")};
-    sqlite3* db = from.raw();
+    sqlite3* db = from;
     QStringList tables;
     long long totalRows = 0;
     QList<long long> counts;

@@ -5,9 +5,7 @@
 
 #include <functional>
 
-namespace db {
-class Connection;
-}
+struct sqlite3;
 
 namespace server {
 
@@ -17,6 +15,7 @@ class PgConnection;
 // role passwords and hand-off rows, which the server keeps as its own
 // roles and sessions) to the same tables on the server, replacing their
 // rows, with COPY in text format. `progress` gets 0..100.
-void copyTables(db::Connection& from, PgConnection& to, const std::function<void(int)>& progress);
+// `from` is the embedded database's handle.
+void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress);
 
 } // namespace server

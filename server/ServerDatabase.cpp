@@ -161,7 +161,7 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
 
     // The demo rows are made first, by the embedded generator in memory, so
     // that the server's transaction only loads them.
-    std::unique_ptr<db::Connection> demo;
+    decltype(embedded::openMemoryDatabase()) demo;
     const bool withDemo = demoLoads > 0;
     if (withDemo) {
         embedded::DemoOptions o = options;
@@ -183,7 +183,7 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
         pg.exec(sql::kRoutines);
         pg.exec(sql::kReference);
         if (withDemo) {
-            copyTables(*demo, pg, share(options.progress, 50, 95));
+            copyTables(demo->raw(), pg, share(options.progress, 50, 95));
             demo.reset();
         }
         setUpRole(pg);

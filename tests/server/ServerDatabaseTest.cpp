@@ -23,11 +23,10 @@ namespace {
 
 // Runs a plain query on an embedded connection's handle, row by row.
 template <typename Fn>
-void eachRow(db::Connection& conn, const QString& sql, Fn fn)
+void eachRow(sqlite3* db, const QString& sql, Fn fn)
 {
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(conn.raw(), sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(conn.raw());
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     while (sqlite3_step(st) == SQLITE_ROW)
         fn(st);
     sqlite3_finalize(st);
@@ -62,7 +61,7 @@ QString serverType(const QString& embeddedType)
 }
 
 // "schema.table" -> its columns, of every table of the embedded schema.
-QMap<QString, QList<Column>> embeddedTables(db::Connection& conn)
+QMap<QString, QList<Column>> embeddedTables(sqlite3* conn)
 {
     QMap<QString, QList<Column>> tables;
     for (const QString& schema : embedded::schemaNames()) {
@@ -100,7 +99,7 @@ QMap<QString, QList<Column>> serverTables(server::PgConnection& pg)
 }
 
 // "schema.index" -> "table(columns)", unique ones marked.
-QMap<QString, QString> embeddedIndexes(db::Connection& conn)
+QMap<QString, QString> embeddedIndexes(sqlite3* conn)
 {
     QMap<QString, QString> out;
     for (const QString& schema : embedded::schemaNames()) {
@@ -147,7 +146,7 @@ TEST(ServerDatabase, HoldsTheEmbeddedTablesColumnsKeysAndIndexes)
     auto pg = scratch.connect();
     auto conn = embedded::openMemoryDatabase();
 
-    const auto expected = embeddedTables(*conn);
+    const auto expected = embeddedTables(conn->raw());
     const auto actual = serverTables(pg);
     EXPECT_EQ(expected.keys(), actual.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -163,7 +162,7 @@ TEST(ServerDatabase, HoldsTheEmbeddedTablesColumnsKeysAndIndexes)
             EXPECT_EQ(a.key, e.key) << it.key().toStdString() << "." << e.name.toStdString();
         }
     }
-    EXPECT_EQ(serverIndexes(pg), embeddedIndexes(*conn));
+    EXPECT_EQ(serverIndexes(pg), embeddedIndexes(conn->raw()));
 
     const auto views = pg.exec("select table_schema || '.' || table_name from information_schema.views "
                                "where table_schema like 'velor%' and table_schema <> 'velor_host' order by 1");
@@ -257,7 +256,7 @@ bool comparable(const QString& table)
     return table != "velor.usuario" && table != "velor.papel" && table != "velor.velor_session_linha";
 }
 
-Digests embeddedDigests(db::Connection& conn, const QMap<QString, QList<Column>>& tables)
+Digests embeddedDigests(sqlite3* conn, const QMap<QString, QList<Column>>& tables)
 {
     Digests out;
     for (auto it = tables.begin(); it != tables.end(); ++it) {
@@ -325,9 +324,9 @@ TEST(ServerDatabase, DemoHoldsTheEmbeddedGeneratorsRowsForTheSameSeed)
     auto conn = embedded::openMemoryDatabase("DEMO");
     options.progress = {};
     embedded::generateDemoData(*conn, options);
-    const auto tables = embeddedTables(*conn);
+    const auto tables = embeddedTables(conn->raw());
     auto pg = scratch.connect();
-    const Digests expected = embeddedDigests(*conn, tables);
+    const Digests expected = embeddedDigests(conn->raw(), tables);
     const Digests actual = serverDigests(pg, tables);
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString();
