@@ -669,7 +669,7 @@ void Generator::transportDocuments(long long loadId, long long company, long lon
 
 }  // namespace demo
 
-void generateDemoData(db::Connection& conn, const DemoOptions& options)
+void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options)
 {
     sqlite3* raw = conn.raw();
     // Speed over durability while filling: a failed generation is thrown away.

@@ -103,7 +103,7 @@ struct Invoice {
 
 class Generator {
 public:
-    Generator(db::Connection& conn, const DemoOptions& opt)
+    Generator(db::SqliteConnection& conn, const DemoOptions& opt)
         : m_conn(conn), m_db(conn.raw()), m_opt(opt), m_rng(std::uint64_t(opt.seed) * 0x2545F4914F6CDD1Dull + 1),
           m_reference(opt.referenceDay > 0 ? std::floor(opt.referenceDay) : kDefaultReferenceDay)
     {}
@@ -153,7 +153,7 @@ private:
     void receivables(long long company, const Customer& customer, long long ctrc, int script, double day, double total,
                      long long freightInvoice);
 
-    db::Connection& m_conn;
+    db::SqliteConnection& m_conn;
     sqlite3* m_db;
     const DemoOptions& m_opt;
     Rng m_rng;

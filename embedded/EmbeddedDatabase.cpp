@@ -49,7 +49,7 @@ QString envValue(const char* name)
 // The login of a connection: checked against the users' salted hashes when
 // the database defines users; a database without users trusts whoever can
 // open its files.
-void checkLogin(db::Connection& conn, const QString& user, const QString& password)
+void checkLogin(db::SqliteConnection& conn, const QString& user, const QString& password)
 {
     RawStatement count(conn.raw(), "select count(*) from velor.usuario where ativo = 1");
     count.step();
@@ -165,7 +165,7 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
     moveIntoPlace(building.path(), folder);
 }
 
-std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& user, const QString& password)
+std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const QString& user, const QString& password)
 {
     if (folder.trimmed().isEmpty())
         return openMemoryDatabase(user.isEmpty() ? QStringLiteral("VELOR") : user);
@@ -186,7 +186,7 @@ std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QStrin
     return conn;
 }
 
-std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user)
+std::unique_ptr<db::SqliteConnection> openMemoryDatabase(const QString& user)
 {
     auto conn = db::Connection::open(QString(), schemaNames(), true);
     createSchema(*conn);

@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace db {
-class Connection;
+class SqliteConnection;
 }
 
 // The embedded stand-in for the host's database: one SQLite file per schema
@@ -21,11 +21,11 @@ const QStringList& schemaNames();
 
 // Creates the tables, views and indexes of every schema on a connection
 // opened with create=true. Idempotent objects only (CREATE ... IF NOT EXISTS).
-void createSchema(db::Connection& conn);
+void createSchema(db::SqliteConnection& conn);
 
 // Registers the stored routines (functions, procedures, the role check) on
 // a connection. Every connection of the embedded database gets them.
-void installRoutines(db::Connection& conn);
+void installRoutines(db::SqliteConnection& conn);
 
 struct DemoOptions {
     int loads = 40;          // about this many shipped loads
@@ -44,7 +44,7 @@ struct DemoOptions {
 inline constexpr double kDefaultReferenceDay = 46006;
 
 // Fills a freshly created database with deterministic demo data.
-void generateDemoData(db::Connection& conn, const DemoOptions& options);
+void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options);
 
 // Creates a new database folder with the schema (and demo data when
 // demoLoads > 0). Refuses, touching nothing, when the folder already holds a
@@ -55,19 +55,19 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
 // Opens an existing database folder (or every schema in memory when folder
 // is empty) as user/password, with the routines installed. The login is
 // checked against the database's users when it defines any.
-std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& user,
+std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const QString& user,
                                              const QString& password);
 
 // In-memory database with the schema and routines, for tests.
-std::unique_ptr<db::Connection> openMemoryDatabase(const QString& user = "VELOR");
+std::unique_ptr<db::SqliteConnection> openMemoryDatabase(const QString& user = "VELOR");
 
 // Stores (or replaces) a login with a salted password hash. Once a database
 // defines a login, openDatabase refuses any other.
-void defineUser(db::Connection& conn, const QString& user, const QString& password);
+void defineUser(db::SqliteConnection& conn, const QString& user, const QString& password);
 
 // Sets the password of a role (salted hash); an empty password removes it,
 // and a role without a password accepts none.
-void setRolePassword(db::Connection& conn, const QString& role, const QString& password);
+void setRolePassword(db::SqliteConnection& conn, const QString& role, const QString& password);
 
 // Registers the driver "ORACLE" with the default session: parameter
 // "SERVER NAME" is the database folder, "USER NAME" and "PASSWORD" the login.

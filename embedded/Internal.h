@@ -13,7 +13,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
-class Connection;
+class SqliteConnection;
 }
 
 namespace embedded {
@@ -24,7 +24,7 @@ const char* schemaScript(const QString& schema);
 // Reference rows every database starts with (fiscal models, state
 // descriptions, error message patterns, the role, the configuration row).
 // Idempotent.
-void seedReferenceData(db::Connection& conn);
+void seedReferenceData(db::SqliteConnection& conn);
 
 // Salted password hashes: the salt is random hex, the hash an iterated
 // SHA-256 over salt and password, hex encoded.

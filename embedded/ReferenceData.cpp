@@ -74,7 +74,7 @@ insert or ignore into velor.config_velor (id_config, ordem_carregamento_romaneio
 
 } // namespace
 
-void seedReferenceData(db::Connection& conn)
+void seedReferenceData(db::SqliteConnection& conn)
 {
     conn.exec(QString::fromUtf8(kMessages));
     conn.exec(QString::fromUtf8(kStates));

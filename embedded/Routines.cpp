@@ -41,7 +41,7 @@ namespace {
 
 // The cached statement for `sql` (a string literal: its address is the key),
 // reset and ready for binding.
-RawStatement& cached(db::Connection& conn, const char* sql)
+RawStatement& cached(db::SqliteConnection& conn, const char* sql)
 {
     QVariant& slot = conn.state().vars[kCacheVar];
     StatementCachePtr cache;
@@ -60,7 +60,7 @@ RawStatement& cached(db::Connection& conn, const char* sql)
 }
 
 // Runs a cached one-value query; null when it returns no row.
-QVariant scalar(db::Connection& conn, const char* sql, const QVariantList& args)
+QVariant scalar(db::SqliteConnection& conn, const char* sql, const QVariantList& args)
 {
     RawStatement& st = cached(conn, sql);
     for (int i = 0; i < args.size(); ++i)
@@ -84,13 +84,13 @@ bool isBlank(const QVariant& v)
 
 // ---- VELOR
 
-void setNlsParameters(db::Connection& conn, const QVariantList&)
+void setNlsParameters(db::SqliteConnection& conn, const QVariantList&)
 {
     conn.state().dateLanguage = QStringLiteral("BRAZILIAN PORTUGUESE");
     conn.state().nlsDateFormat = QStringLiteral("DD/MM/YYYY");
 }
 
-void setEmpresa(db::Connection& conn, const QVariantList& args)
+void setEmpresa(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant code = arg(args, 0);
     if (isBlank(code))
@@ -99,13 +99,13 @@ void setEmpresa(db::Connection& conn, const QVariantList& args)
         conn.state().vars.insert(kEmpresaVar, QVariant(static_cast<qlonglong>(code.toDouble())));
 }
 
-QVariant getEmpresa(db::Connection& conn, const QVariantList&)
+QVariant getEmpresa(db::SqliteConnection& conn, const QVariantList&)
 {
     return conn.state().vars.value(kEmpresaVar);
 }
 
 // 1 when the connection's user holds a permission row for the company, else 0.
-QVariant permissaoEmpresa(db::Connection& conn, const QVariantList& args)
+QVariant permissaoEmpresa(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant code = arg(args, 0);
     if (isBlank(code))
@@ -128,7 +128,7 @@ QString applicationDetail(const QString& raw)
 
 // The user message for a raw error text: the first matching pattern by
 // priority, else the raw text itself. Null stays null.
-QVariant mensagemErro(db::Connection& conn, const QVariantList& args)
+QVariant mensagemErro(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant rawArg = arg(args, 0);
     if (rawArg.isNull())
@@ -152,7 +152,7 @@ QVariant mensagemErro(db::Connection& conn, const QVariantList& args)
 // ---- VELOR_FIS accounting
 
 // Queues one reason of a failed posting in the session.
-void queueInconsistency(db::Connection& conn, const QVariantMap& row)
+void queueInconsistency(db::SqliteConnection& conn, const QVariantMap& row)
 {
     QVariantList pending = conn.state().vars.value(kPendentesVar).toList();
     pending << row;
@@ -167,7 +167,7 @@ QVariantMap inconsistency(const QVariant& empresa, const QVariant& data, const Q
 }
 
 // ADICIONA_INCONSISTENCIA(empresa, data, chave, especie, documento, descricao)
-void adicionaInconsistencia(db::Connection& conn, const QVariantList& args)
+void adicionaInconsistencia(db::SqliteConnection& conn, const QVariantList& args)
 {
     queueInconsistency(conn, inconsistency(arg(args, 0), arg(args, 1), arg(args, 2), arg(args, 3), arg(args, 4),
                                            arg(args, 5).toString()));
@@ -175,7 +175,7 @@ void adicionaInconsistencia(db::Connection& conn, const QVariantList& args)
 
 // Writes the queued reasons of the failed posting to the table. The queue is
 // kept until zera_inconsistencia.
-void gravaInconsistencia(db::Connection& conn, const QVariantList&)
+void gravaInconsistencia(db::SqliteConnection& conn, const QVariantList&)
 {
     const QVariantList pending = conn.state().vars.value(kPendentesVar).toList();
     if (pending.isEmpty())
@@ -196,7 +196,7 @@ void gravaInconsistencia(db::Connection& conn, const QVariantList&)
     }
 }
 
-void zeraInconsistencia(db::Connection& conn, const QVariantList&)
+void zeraInconsistencia(db::SqliteConnection& conn, const QVariantList&)
 {
     conn.state().vars.remove(kPendentesVar);
 }
@@ -204,7 +204,7 @@ void zeraInconsistencia(db::Connection& conn, const QVariantList&)
 // CONTABILIZAR(empresa, data, especie, documento, chave): the online posting.
 // The embedded database has no chart of accounts, so a posting always ends in
 // an application error marked CTB_ONLINE after queueing its reasons.
-void contabilizar(db::Connection& conn, const QVariantList& args)
+void contabilizar(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant empresa = arg(args, 0), data = arg(args, 1), especie = arg(args, 2), documento = arg(args, 3),
                    chave = arg(args, 4);
@@ -231,7 +231,7 @@ void contabilizar(db::Connection& conn, const QVariantList& args)
 
 // The order's value: the sum of its items' quantity to invoice times unit
 // price, rounded to cents per item; 0 for an order without items or unknown.
-QVariant valorPedido(db::Connection& conn, const QVariantList& args)
+QVariant valorPedido(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant order = arg(args, 0);
     if (isBlank(order))
@@ -244,7 +244,7 @@ QVariant valorPedido(db::Connection& conn, const QVariantList& args)
 
 // The equipment's own description, else its fleet type, brand and model;
 // null for an unknown code.
-QVariant descricaoEquipamento(db::Connection& conn, const QVariantList& args)
+QVariant descricaoEquipamento(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant code = arg(args, 0);
     if (isBlank(code))
@@ -264,7 +264,7 @@ QVariant descricaoEquipamento(db::Connection& conn, const QVariantList& args)
 // Description of a state code of an electronic invoice ("NF") or an
 // outgoing invoice ("NS"); an unknown code comes back as itself, an empty
 // one as null.
-QVariant descricaoSituacao(db::Connection& conn, const QVariantList& args)
+QVariant descricaoSituacao(db::SqliteConnection& conn, const QVariantList& args)
 {
     const QVariant code = arg(args, 0);
     if (isBlank(code))
@@ -279,7 +279,7 @@ QVariant descricaoSituacao(db::Connection& conn, const QVariantList& args)
 
 // SET ROLE: the role must exist and have a stored password hash that the
 // given password matches; a role without a hash accepts no password.
-void checkRole(db::Connection& conn, const QString& role, const QString& password)
+void checkRole(db::SqliteConnection& conn, const QString& role, const QString& password)
 {
     RawStatement st(conn.raw(), "select sal, senha_hash from velor.papel where papel = ?1");
     st.bind(1, role.trimmed().toUpper());
@@ -295,7 +295,7 @@ void checkRole(db::Connection& conn, const QString& role, const QString& passwor
 
 } // namespace
 
-void installRoutines(db::Connection& conn)
+void installRoutines(db::SqliteConnection& conn)
 {
     conn.registerProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), setNlsParameters);
     conn.registerProcedure(QStringLiteral("VELOR.PKG_VELOR.SET_EMPRESA"), setEmpresa);
@@ -304,7 +304,7 @@ void installRoutines(db::Connection& conn)
     conn.registerFunction(QStringLiteral("VELOR.PKG_ERRO.MENSAGEM_ERRO"), 1, mensagemErro);
     // The session that owns hand-off rows (see velor.velor_session).
     conn.registerFunction(QStringLiteral("VELOR.SESSAO_ATUAL"), 0,
-                          [](db::Connection& c, const QVariantList&) { return QVariant(c.state().sessionId); });
+                          [](db::SqliteConnection& c, const QVariantList&) { return QVariant(c.state().sessionId); });
 
     conn.registerProcedure(QStringLiteral("VELOR_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"),
                            gravaInconsistencia);

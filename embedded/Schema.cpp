@@ -514,7 +514,7 @@ const QStringList& schemaNames()
     return names;
 }
 
-void createSchema(db::Connection& conn)
+void createSchema(db::SqliteConnection& conn)
 {
     for (const QString& schema : schemaNames())
         conn.exec(QString::fromUtf8(schemaScript(schema)));

@@ -48,7 +48,7 @@ bool passwordMatches(const QString& salt, const QString& storedHash, const QStri
     return diff == 0;
 }
 
-void defineUser(db::Connection& conn, const QString& user, const QString& password)
+void defineUser(db::SqliteConnection& conn, const QString& user, const QString& password)
 {
     const QString salt = newSalt();
     RawStatement st(conn.raw(),
@@ -61,7 +61,7 @@ void defineUser(db::Connection& conn, const QString& user, const QString& passwo
     st.run();
 }
 
-void setRolePassword(db::Connection& conn, const QString& role, const QString& password)
+void setRolePassword(db::SqliteConnection& conn, const QString& role, const QString& password)
 {
     RawStatement st(conn.raw(),
                     "insert into velor.papel (papel, sal, senha_hash) values (?1, ?2, ?3) "

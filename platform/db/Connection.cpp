@@ -111,19 +111,21 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames)
-    : m_conn(conn), m_stmt(stmt), m_sql(std::move(sql)), m_quotedNames(std::move(quotedNames))
+Statement::~Statement() = default;
+
+SqliteStatement::SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames)
+    : Statement(std::move(sql)), m_conn(conn), m_stmt(stmt), m_quotedNames(std::move(quotedNames))
 {
 }
 
-Statement::~Statement()
+SqliteStatement::~SqliteStatement()
 {
     sqlite3_finalize(m_stmt);
     for (int c : m_rownumCounters)
         m_conn.state().rownumCounts.remove(c);
 }
 
-void Statement::setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters)
+void SqliteStatement::setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters)
 {
     m_hintTypes = std::move(types);
     m_hintNames = std::move(names);
@@ -132,7 +134,7 @@ void Statement::setResultHints(std::vector<DataType> types, QStringList names, Q
         m_conn.state().rownumCounts.insert(c, 0);
 }
 
-bool Statement::step()
+bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -142,12 +144,12 @@ bool Statement::step()
     throw DatabaseError(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_conn.raw())), m_sql), m_sql, rc);
 }
 
-int Statement::columnCount() const
+int SqliteStatement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);
 }
 
-QString Statement::columnName(int i) const
+QString SqliteStatement::columnName(int i) const
 {
     if (i < m_hintNames.size() && !m_hintNames[i].isEmpty())
         return m_hintNames[i];
@@ -159,7 +161,7 @@ QString Statement::columnName(int i) const
     return m_quotedNames.contains(name) ? name : name.toUpper();
 }
 
-DataType Statement::declaredType(int i) const
+DataType SqliteStatement::declaredType(int i) const
 {
     const char* decl = sqlite3_column_decltype(m_stmt, i);
     if (!decl)
@@ -176,7 +178,7 @@ DataType Statement::declaredType(int i) const
     return DataType::Float;
 }
 
-QVariant Statement::value(int i) const
+QVariant SqliteStatement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
@@ -198,7 +200,7 @@ QVariant Statement::value(int i) const
     }
 }
 
-DataType Statement::valueType(int i) const
+DataType SqliteStatement::valueType(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER: return DataType::Integer;
@@ -370,7 +372,7 @@ void refuseForeignMarkers(const QString& hostSql)
 }
 
 struct FunctionHolder {
-    Connection* conn;
+    SqliteConnection* conn;
     FunctionFn fn;
 };
 
@@ -394,7 +396,7 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // Savepoint around an anonymous block: the block's work stands or falls whole.
 class BlockSavepoint {
 public:
-    explicit BlockSavepoint(Connection& c) : m_conn(c)
+    explicit BlockSavepoint(SqliteConnection& c) : m_conn(c)
     {
         m_conn.exec(QStringLiteral("SAVEPOINT velor_block"));
     }
@@ -412,18 +414,20 @@ public:
     }
 
 private:
-    Connection& m_conn;
+    SqliteConnection& m_conn;
     bool m_done = false;
 };
 
 } // namespace
 
-Connection::Connection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder))
+Connection::~Connection() = default;
+
+SqliteConnection::SqliteConnection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder))
 {
     m_state.sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-Connection::~Connection()
+SqliteConnection::~SqliteConnection()
 {
     sqlite3_close_v2(m_db);
 }
@@ -464,7 +468,7 @@ QString mainDatabaseFile(const QString& folder, bool create)
 
 } // namespace
 
-std::unique_ptr<Connection> Connection::open(const QString& folder, const QStringList& schemas, bool create)
+std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const QStringList& schemas, bool create)
 {
     if (!folder.isEmpty() && !create) {
         for (const QString& s : schemas)
@@ -480,7 +484,7 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
         throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(mainFile), msg),
                             {}, rc);
     }
-    std::unique_ptr<Connection> conn(new Connection(raw, folder));
+    std::unique_ptr<SqliteConnection> conn(new SqliteConnection(raw, folder));
     conn->m_schemas = schemas;
     sqlite3_busy_timeout(raw, 5000);
     // A double-quoted name is always a name, never a text: one that matches
@@ -533,7 +537,7 @@ std::unique_ptr<Connection> Connection::open(const QString& folder, const QStrin
     return conn;
 }
 
-void Connection::registerFunction(const QString& name, int argCount, FunctionFn fn)
+void SqliteConnection::registerFunction(const QString& name, int argCount, FunctionFn fn)
 {
     const QByteArray sqlName = routineSqlName(name).toUtf8();
     auto* holder = new FunctionHolder{this, std::move(fn)};
@@ -544,18 +548,18 @@ void Connection::registerFunction(const QString& name, int argCount, FunctionFn 
     m_functions.insert(name.toUpper());
 }
 
-void Connection::registerProcedure(const QString& name, ProcedureFn fn)
+void SqliteConnection::registerProcedure(const QString& name, ProcedureFn fn)
 {
     m_procedures.insert(name.toUpper(), std::move(fn));
 }
 
-bool Connection::hasRoutine(const QString& dottedName) const
+bool SqliteConnection::hasRoutine(const QString& dottedName) const
 {
     const QString n = dottedName.toUpper();
     return m_functions.contains(n) || m_procedures.contains(n);
 }
 
-bool Connection::isProcedure(const QString& dottedName) const
+bool SqliteConnection::isProcedure(const QString& dottedName) const
 {
     return m_procedures.contains(dottedName.toUpper());
 }
@@ -565,7 +569,12 @@ double Connection::now() const
     return m_clock ? m_clock() : toDayCount(QDateTime::currentDateTime());
 }
 
-std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const ParamValues& params)
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& hostSql, const ParamValues& params)
+{
+    return prepareSqlite(hostSql, params);
+}
+
+std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& hostSql, const ParamValues& params)
 {
     refuseForeignMarkers(hostSql);
     // Columns of the tables a statement names, as the catalog declares them.
@@ -601,7 +610,7 @@ std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const Par
     // Errors carry the statement as written; DatabaseError masks its secrets.
     if (rc != SQLITE_OK)
         throw DatabaseError(hostMessage(QString::fromUtf8(sqlite3_errmsg(m_db)), hostSql), hostSql, rc);
-    auto stmt = std::make_unique<Statement>(*this, st, shownSql, tr.quotedNames);
+    auto stmt = std::make_unique<SqliteStatement>(*this, st, shownSql, tr.quotedNames);
     if (st && int(tr.columns.size()) == sqlite3_column_count(st)) {
         std::vector<DataType> types;
         QStringList names;
@@ -630,7 +639,7 @@ std::unique_ptr<Statement> Connection::prepare(const QString& hostSql, const Par
     return stmt;
 }
 
-long long Connection::execute(const QString& hostSql, const ParamValues& params)
+long long SqliteConnection::execute(const QString& hostSql, const ParamValues& params)
 {
     if (executeSequenceDdl(hostSql))
         return 0;
@@ -649,7 +658,7 @@ long long Connection::execute(const QString& hostSql, const ParamValues& params)
     }
 }
 
-long long Connection::executeSetRole(const QString& hostSql)
+long long SqliteConnection::executeSetRole(const QString& hostSql)
 {
     QString role, password;
     if (!dialect::parseSetRole(hostSql, &role, &password))
@@ -669,7 +678,7 @@ long long Connection::executeSetRole(const QString& hostSql)
 // [MAXVALUE n] [CACHE n | NOCACHE] [NOCYCLE] [ORDER | NOORDER]" and "DROP
 // SEQUENCE name". A sequence lives in its schema's table VELOR_SEQUENCE, so
 // that it lasts with the database. False when the statement is neither.
-bool Connection::executeSequenceDdl(const QString& hostSql)
+bool SqliteConnection::executeSequenceDdl(const QString& hostSql)
 {
     std::vector<dialect::Token> t;
     for (auto& tok : dialect::tokenize(hostSql))
@@ -784,7 +793,7 @@ bool Connection::executeSequenceDdl(const QString& hostSql)
     return true;
 }
 
-QVariantList Connection::evaluateArguments(const QString& args, const ParamValues& params)
+QVariantList SqliteConnection::evaluateArguments(const QString& args, const ParamValues& params)
 {
     QVariantList values;
     if (args.trimmed().isEmpty())
@@ -796,7 +805,7 @@ QVariantList Connection::evaluateArguments(const QString& args, const ParamValue
     return values;
 }
 
-long long Connection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
+long long SqliteConnection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
 {
     long long changed = 0;
     // Where the statement being run starts in the block, for the host's
@@ -863,7 +872,7 @@ QStringList Connection::parameterNames(const QString& hostSql)
     return dialect::parameterNames(hostSql);
 }
 
-void Connection::exec(const QString& sqliteSql)
+void SqliteConnection::exec(const QString& sqliteSql)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -874,7 +883,7 @@ void Connection::exec(const QString& sqliteSql)
     }
 }
 
-void Connection::callProcedure(const QString& name, const QVariantList& args)
+void SqliteConnection::callProcedure(const QString& name, const QVariantList& args)
 {
     auto it = m_procedures.constFind(name.toUpper());
     if (it == m_procedures.constEnd())

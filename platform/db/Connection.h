@@ -19,8 +19,6 @@ struct sqlite3_stmt;
 
 namespace db {
 
-class Connection;
-
 // Named parameter values of one statement; names are matched without regard
 // to case (keys are kept in lower case).
 class VELOR_ENGINE_API ParamValues {
@@ -50,43 +48,129 @@ struct SessionState {
     bool inBlock = false;                      // inside an anonymous block (longer texts)
 };
 
-// Stored routines. A function may be called inside any statement; a
-// procedure only as a call inside an anonymous block. Arguments arrive in
-// call order. Raising a DatabaseError fails the calling statement.
-using FunctionFn = std::function<QVariant(Connection&, const QVariantList& args)>;
-using ProcedureFn = std::function<void(Connection&, const QVariantList& args)>;
-// Checks "SET ROLE role IDENTIFIED BY password"; throws DatabaseError to refuse.
-using RoleCheckFn = std::function<void(Connection&, const QString& role, const QString& password)>;
+class Connection;
+class SqliteConnection;
 
-// A prepared statement of the embedded engine, already translated from the
-// host dialect. Finalized when destroyed.
+// Stored routines of the embedded engine. A function may be called inside
+// any statement; a procedure only as a call inside an anonymous block.
+// Arguments arrive in call order. Raising a DatabaseError fails the calling
+// statement.
+using FunctionFn = std::function<QVariant(SqliteConnection&, const QVariantList& args)>;
+using ProcedureFn = std::function<void(SqliteConnection&, const QVariantList& args)>;
+// Checks "SET ROLE role IDENTIFIED BY password"; throws DatabaseError to refuse.
+using RoleCheckFn = std::function<void(SqliteConnection&, const QString& role, const QString& password)>;
+
+// A prepared statement, already translated from the host dialect, that
+// returns its rows one at a time. Released when destroyed.
 class VELOR_ENGINE_API Statement {
 public:
-    Statement(Connection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames = {});
-    // What the statement's own text tells of its result columns (one per
-    // column: a date kind and a host name for unaliased expressions) and
-    // the ROWNUM counters it owns.
-    void setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters);
-    ~Statement();
+    virtual ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     // Advances to the next row; false at the end. Errors throw DatabaseError.
-    bool step();
-    int columnCount() const;
+    virtual bool step() = 0;
+    virtual int columnCount() const = 0;
     // Result names as the host database gives them: upper case, except
     // names written in double quotes in the statement.
-    QString columnName(int i) const;
-    // Type the column was declared with, when it is a plain table column.
-    DataType declaredType(int i) const;
-    QVariant value(int i) const;
-    DataType valueType(int i) const;
+    virtual QString columnName(int i) const = 0;
+    // Type the column was declared with, when it is a table column or an
+    // expression whose type the statement tells.
+    virtual DataType declaredType(int i) const = 0;
+    virtual QVariant value(int i) const = 0;
+    virtual DataType valueType(int i) const = 0;
+    // The statement as written, its secrets masked.
     const QString& sql() const { return m_sql; }
 
-private:
-    Connection& m_conn;
-    sqlite3_stmt* m_stmt;
+protected:
+    explicit Statement(QString sql) : m_sql(std::move(sql)) {}
+
     QString m_sql;
+};
+
+// One open connection to a database, embedded or server, speaking the
+// host's dialect through prepare() and execute(): the same statement gives
+// the same rows, types, names and errors on either.
+class VELOR_ENGINE_API Connection {
+public:
+    // Opens an embedded connection over a folder holding one "<schema>.db"
+    // file per schema, attached under the schema's name. An empty folder
+    // opens every schema in memory (for tests). Throws DatabaseError.
+    static std::unique_ptr<SqliteConnection> open(const QString& folder, const QStringList& schemas,
+                                                  bool create = false);
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    enum class Engine { Embedded, Server };
+    virtual Engine engine() const = 0;
+
+    // Schemas in the order given at open; the first holds the sequences
+    // created without a schema name.
+    const QStringList& schemas() const { return m_schemas; }
+    // What the connection keeps of its session on the client side: its
+    // identity, login and enabled roles everywhere; on the embedded engine
+    // also the settings and variables its routines keep.
+    SessionState& state() { return m_state; }
+
+    // Whether a dotted name (SCHEMA.NAME or SCHEMA.PACKAGE.NAME) is a stored
+    // routine, and whether it is a procedure.
+    virtual bool hasRoutine(const QString& dottedName) const = 0;
+    virtual bool isProcedure(const QString& dottedName) const = 0;
+
+    // Server clock as a day count; replaceable so that a support tool or a
+    // test can run the server at another time than the local computer.
+    double now() const;
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    bool hasClock() const { return bool(m_clock); }
+
+    // Prepares one statement of the host dialect (not a block) and binds its
+    // parameters. The parameter list is the one named in the text.
+    virtual std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) = 0;
+
+    // Runs a statement that returns no rows: DML, DDL, an anonymous block of
+    // procedure calls and DML, or SET ROLE. Returns the rows changed.
+    virtual long long execute(const QString& hostSql, const ParamValues& params = {}) = 0;
+
+    // Names of the parameters of a statement text, in order of first
+    // occurrence, as written (case kept).
+    static QStringList parameterNames(const QString& hostSql);
+
+    // Runs the engine's own SQL text with no translation (schema scripts,
+    // fixtures); several statements may follow each other.
+    virtual void exec(const QString& nativeSql) = 0;
+
+    // Calls a stored procedure directly.
+    virtual void callProcedure(const QString& name, const QVariantList& args) = 0;
+
+protected:
+    Connection() = default;
+
+    QStringList m_schemas;
+    SessionState m_state;
+    std::function<double()> m_clock;
+};
+
+// A prepared statement of the embedded engine. Finalized when destroyed.
+class VELOR_ENGINE_API SqliteStatement final : public Statement {
+public:
+    SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames = {});
+    // What the statement's own text tells of its result columns (one per
+    // column: a date kind and a host name for unaliased expressions) and
+    // the ROWNUM counters it owns.
+    void setResultHints(std::vector<DataType> types, QStringList names, QList<int> rownumCounters);
+    ~SqliteStatement() override;
+
+    bool step() override;
+    int columnCount() const override;
+    QString columnName(int i) const override;
+    DataType declaredType(int i) const override;
+    QVariant value(int i) const override;
+    DataType valueType(int i) const override;
+
+private:
+    SqliteConnection& m_conn;
+    sqlite3_stmt* m_stmt;
     QSet<QString> m_quotedNames;
     std::vector<DataType> m_hintTypes;
     QStringList m_hintNames;
@@ -94,57 +178,31 @@ private:
 };
 
 // One open connection of the embedded engine: a main in-memory database with
-// one attached database per schema. Speaks the host's dialect through
-// execute() and prepare().
-class VELOR_ENGINE_API Connection {
+// one attached database per schema.
+class VELOR_ENGINE_API SqliteConnection final : public Connection {
 public:
-    // Opens a connection over a folder holding one "<schema>.db" file per
-    // schema, attached under the schema's name. An empty folder opens every
-    // schema in memory (for tests). Throws DatabaseError.
-    static std::unique_ptr<Connection> open(const QString& folder, const QStringList& schemas,
-                                            bool create = false);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    ~SqliteConnection() override;
 
+    Engine engine() const override { return Engine::Embedded; }
     sqlite3* raw() const { return m_db; }
     const QString& folder() const { return m_folder; }
-    // Attached schemas in the order given at open; the first holds the
-    // sequences created without a schema name.
-    const QStringList& schemas() const { return m_schemas; }
-    SessionState& state() { return m_state; }
 
     void registerFunction(const QString& name, int argCount, FunctionFn fn);
     void registerProcedure(const QString& name, ProcedureFn fn);
     void setRoleCheck(RoleCheckFn fn) { m_roleCheck = std::move(fn); }
-    bool hasRoutine(const QString& dottedName) const;
-    bool isProcedure(const QString& dottedName) const;
+    bool hasRoutine(const QString& dottedName) const override;
+    bool isProcedure(const QString& dottedName) const override;
 
-    // Server clock as a day count; replaceable so that a support tool or a
-    // test can run the server at another time than the local computer.
-    double now() const;
-    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
-
-    // Prepares one statement of the host dialect (not a block) and binds its
-    // parameters. The parameter list is the one named in the text.
-    std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params);
-
-    // Runs a statement that returns no rows: DML, DDL, an anonymous block of
-    // procedure calls and DML, or SET ROLE. Returns the rows changed.
-    long long execute(const QString& hostSql, const ParamValues& params = {});
-
-    // Names of the parameters of a statement text, in order of first
-    // occurrence, as written (case kept).
-    static QStringList parameterNames(const QString& hostSql);
-
-    // Runs plain SQLite text with no translation (schema scripts, fixtures).
-    void exec(const QString& sqliteSql);
-
-    // Calls a stored procedure directly.
-    void callProcedure(const QString& name, const QVariantList& args);
+    std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) override;
+    long long execute(const QString& hostSql, const ParamValues& params = {}) override;
+    // Plain SQLite text.
+    void exec(const QString& sqliteSql) override;
+    void callProcedure(const QString& name, const QVariantList& args) override;
 
 private:
-    Connection(sqlite3* db, QString folder);
+    friend class Connection;
+    SqliteConnection(sqlite3* db, QString folder);
+    std::unique_ptr<SqliteStatement> prepareSqlite(const QString& hostSql, const ParamValues& params);
     long long executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params);
     long long executeSetRole(const QString& hostSql);
     bool executeSequenceDdl(const QString& hostSql);
@@ -152,12 +210,9 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_folder;
-    QStringList m_schemas;
-    SessionState m_state;
     QSet<QString> m_functions;                 // upper-case dotted names
     QHash<QString, ProcedureFn> m_procedures;  // upper-case dotted names
     RoleCheckFn m_roleCheck;
-    std::function<double()> m_clock;
 };
 
 // Name under which a dotted routine is registered with the engine.

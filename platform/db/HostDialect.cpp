@@ -205,11 +205,65 @@ Translation translate(const QString& sql, const std::function<bool(const QString
     return translateTyped(sql, isRoutine, {}, {});
 }
 
-TypedTranslation translateTyped(const QString& sql, const std::function<bool(const QString&)>& isRoutine,
-                                const CatalogFn& catalog, const std::function<int()>& nextCounter)
+namespace {
+
+// The built-ins of the host dialect that the server schema velor_host
+// defines, and the helpers the translation calls.
+const QSet<QString>& serverBuiltins()
 {
+    static const QSet<QString> names = {
+        "DECODE", "NVL", "NVL2", "ROUND", "TRUNC", "FLOOR", "CEIL", "MOD", "SIGN", "TO_CHAR", "TO_NUMBER",
+        "TO_DATE", "INITCAP", "UPPER", "LOWER", "SUBSTR", "INSTR", "LPAD", "RPAD", "GREATEST", "LEAST", "CONCAT",
+        "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "SYSDATE", "VELOR_NUMBER_TO_CHAR", "VELOR_AS_DATE",
+        "VELOR_DATE_TEXT", "VELOR_DIVISOR", "VELOR_CHECKED_DATE", "VELOR_ROWNUM", "VELOR_ROWNUM_PASS",
+        "VELOR_NEXTVAL", "VELOR_CURRVAL"};
+    return names;
+}
+
+// Calls of built-ins in text the translation wrote itself, qualified for the server.
+QString qualifyGenerated(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    static const QRegularExpression call(QStringLiteral("\\b([A-Z_][A-Z0-9_]*)\\("));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString q = serverBuiltinName(m.captured(1));
+        if (q.isEmpty())
+            continue;
+        out += text.mid(from, m.capturedStart(1) - from) + q;
+        from = m.capturedEnd(1);
+    }
+    return out + text.mid(from);
+}
+
+} // namespace
+
+QString serverBuiltinName(const QString& upperName)
+{
+    return serverBuiltins().contains(upperName) ? QStringLiteral("velor_host.") + upperName.toLower() : QString();
+}
+
+QString serverRoutineName(const QString& dottedName)
+{
+    const QString n = dottedName.toLower();
+    const int dot = int(n.indexOf(u'.'));
+    return dot < 0 ? n : n.left(dot + 1) + n.mid(dot + 1).replace(u'.', QLatin1String("__"));
+}
+
+TypedTranslation translateTyped(const QString& sql, const std::function<bool(const QString&)>& isRoutine,
+                                const CatalogFn& catalog, const std::function<int()>& nextCounter, Target target)
+{
+    const bool server = target == Target::Server;
     const auto t = tokenize(sql);
     ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter);
+    if (server) {
+        for (auto* list : {&analysis.edits.before, &analysis.edits.after, &analysis.edits.replacement})
+            for (QString& text : *list)
+                text = qualifyGenerated(text);
+    }
     const TokenEdits& edits = analysis.edits;
     TypedTranslation out;
     out.columns = std::move(analysis.columns);
@@ -238,7 +292,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 QString name;
                 const int len = dottedChain(t, i, &name);
                 if (len > 1 && isRoutine(name)) {
-                    s += routineSqlName(name);
+                    s += server ? serverRoutineName(name) : routineSqlName(name);
                     const int nx = nextSolid(t, i + len);
                     if (nx < 0 || nx > last || !isSymbol(t[nx], "("))
                         s += QLatin1String("()");
@@ -247,14 +301,28 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 }
                 if (len > 1 && (name.endsWith(QLatin1String(".NEXTVAL")) || name.endsWith(QLatin1String(".CURRVAL")))) {
                     const QString sequence = name.section(u'.', 0, -2);
-                    s += QStringLiteral("VELOR_%1('%2')").arg(name.section(u'.', -1), sequence);
+                    s += QStringLiteral("%1VELOR_%2('%3')")
+                             .arg(server ? QStringLiteral("velor_host.") : QString(), name.section(u'.', -1), sequence);
                     i += len - 1;
                     break;
                 }
                 if (len == 1 && name == QLatin1String("SYSDATE")) {
                     const int nx = nextSolid(t, i + 1);
                     if (nx < 0 || nx > last || !isSymbol(t[nx], "(")) {
-                        s += QLatin1String("SYSDATE()");
+                        s += server ? QStringLiteral("velor_host.sysdate()") : QStringLiteral("SYSDATE()");
+                        break;
+                    }
+                }
+                if (server && len == 1) {
+                    const int nx = nextSolid(t, i + 1);
+                    const bool call = nx >= 0 && nx <= last && isSymbol(t[nx], "(");
+                    const QString builtin = call ? serverBuiltinName(name) : QString();
+                    if (!builtin.isEmpty()) {
+                        s += builtin;
+                        break;
+                    }
+                    if (!call && name == QLatin1String("DUAL")) {
+                        s += QLatin1String("velor_host.dual");
                         break;
                     }
                 }
@@ -275,7 +343,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             bool ascii = true;
             for (const QChar c : tok.text)
                 ascii = ascii && c.unicode() < 0x80;
-            s += ascii ? tok.text : tok.text.toUpper();
+            if (server)
+                s += ascii ? tok.text : tok.text.toLower();  // the server folds unquoted names to lower case
+            else
+                s += ascii ? tok.text : tok.text.toUpper();
             break;
         }
         case TokenKind::String:
@@ -284,7 +355,13 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             break;
         case TokenKind::QuotedIdent:
             out.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
-            s += caseExactIdentifier(tok.text);
+            if (server) {
+                // A quoted name in upper case is the unquoted name, which the server keeps in lower case.
+                const QString body = tok.text.mid(1, tok.text.size() - 2);
+                s += body == body.toUpper() ? u'"' + body.toLower() + u'"' : tok.text;
+            } else {
+                s += caseExactIdentifier(tok.text);
+            }
             break;
         case TokenKind::Param: {
             const QString name = tok.text.mid(1);
@@ -295,7 +372,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                 idx = int(out.paramOrder.size());
                 paramIndex.insert(key, idx);
             }
-            s += u'?' + QString::number(idx);
+            s += (server ? u'$' : u'?') + QString::number(idx);
             break;
         }
         case TokenKind::Symbol:

@@ -70,11 +70,26 @@ struct TypedTranslation : Translation {
     QList<int> rownumCounters;
 };
 
+// The engine a translation is for. The embedded engine takes parameters as
+// ?N and finds the host built-ins and routines registered under their own
+// names; the server takes parameters as $N, the built-ins in schema
+// velor_host and routine SCHEMA.PACKAGE.NAME as function
+// schema.package__name.
+enum class Target { Embedded, Server };
+
 // translate() that also reads the statement's expressions against the
 // catalog (see analyzeExpressions).
 VELOR_ENGINE_API TypedTranslation translateTyped(const QString& sql,
                                                  const std::function<bool(const QString&)>& isRoutine,
-                                                 const CatalogFn& catalog, const std::function<int()>& nextCounter);
+                                                 const CatalogFn& catalog, const std::function<int()>& nextCounter,
+                                                 Target target = Target::Embedded);
+
+// Name of a host built-in on the server ("velor_host.nvl"), or empty when
+// `upperName` is not one the server schema defines.
+VELOR_ENGINE_API QString serverBuiltinName(const QString& upperName);
+
+// Function name of a dotted routine on the server: "velor.pkg_velor__set_empresa".
+VELOR_ENGINE_API QString serverRoutineName(const QString& dottedName);
 
 // An identifier as the host compares it: unquoted names in upper case,
 // quoted names exactly as written (without the quotes).

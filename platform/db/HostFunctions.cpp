@@ -61,11 +61,11 @@ double decimalCut(double value, int digits, Cut how)
 // What each registered function knows: its connection and a flag that
 // chooses between two twin functions (CEIL/FLOOR, UPPER/LOWER, ...).
 struct FnData {
-    Connection* conn;
+    SqliteConnection* conn;
     bool flag;
 };
 
-Connection& connOf(sqlite3_context* ctx)
+SqliteConnection& connOf(sqlite3_context* ctx)
 {
     return *static_cast<FnData*>(sqlite3_user_data(ctx))->conn;
 }
@@ -541,7 +541,7 @@ void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
     const double v = sqlite3_value_double(argv[0]);
     if (!dayCountInRange(v))
         return sqlite3_result_error(ctx, kYearOutOfRange, -1);
-    Connection& conn = connOf(ctx);
+    SqliteConnection& conn = connOf(ctx);
     resultText(ctx, formatDate(v, conn.state().nlsDateFormat, conn.state().dateLanguage));
 }
 
@@ -584,7 +584,7 @@ void fnRownumPass(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // Schema and name of a sequence written "SCHEMA.NAME" or "NAME".
-std::pair<QString, QString> sequenceName(Connection& conn, const QString& written)
+std::pair<QString, QString> sequenceName(SqliteConnection& conn, const QString& written)
 {
     const QString schema = written.contains(u'.') ? written.section(u'.', 0, 0)
                                                   : conn.schemas().value(0, QStringLiteral("MAIN")).toUpper();
@@ -593,7 +593,7 @@ std::pair<QString, QString> sequenceName(Connection& conn, const QString& writte
 
 void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    Connection& conn = connOf(ctx);
+    SqliteConnection& conn = connOf(ctx);
     const auto [schema, name] = sequenceName(conn, text(argv[0]));
     const QString key = schema + u'.' + name;
     sqlite3* db = conn.raw();
@@ -635,7 +635,7 @@ void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    Connection& conn = connOf(ctx);
+    SqliteConnection& conn = connOf(ctx);
     const auto [schema, name] = sequenceName(conn, text(argv[0]));
     const auto it = conn.state().sequenceValues.constFind(schema + u'.' + name);
     if (it == conn.state().sequenceValues.constEnd())
@@ -1083,7 +1083,7 @@ QString formatDate(double dayCount, const QString& format, const QString& dateLa
     return out;
 }
 
-void registerHostFunctions(Connection& conn)
+void registerHostFunctions(SqliteConnection& conn)
 {
     sqlite3* db = conn.raw();
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

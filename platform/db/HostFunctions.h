@@ -8,7 +8,7 @@ struct sqlite3;
 
 namespace db {
 
-class Connection;
+class SqliteConnection;
 
 // Registers the host dialect's built-in functions on a connection: DECODE,
 // NVL, NVL2, TRUNC, ROUND, MOD, FLOOR, CEIL, TO_CHAR, TO_NUMBER, TO_DATE,
@@ -16,7 +16,7 @@ class Connection;
 // ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, SYSDATE, and the helpers the
 // translated statements call (ROWNUM, sequences, date/text conversions, the
 // checked divisor).
-void registerHostFunctions(Connection& conn);
+void registerHostFunctions(SqliteConnection& conn);
 
 // Pure helpers behind those functions, exposed for tests.
 VELOR_ENGINE_API double oracleRound(double value, int digits);

@@ -37,7 +37,7 @@ protected:
         return q.field(0).value();
     }
 
-    db::Connection* m_conn = nullptr;
+    db::SqliteConnection* m_conn = nullptr;
     db::ConnectionHandle m_handle = nullptr;
     std::unique_ptr<db::Database> m_db;
 };

@@ -1,0 +1,837 @@
+#include "ServerConnection.h"
+
+#include "DatabaseError.h"
+#include "DayCount.h"
+#include "HostDialect.h"
+#include "HostExpressions.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdlib>
+
+extern const char* const velorServerBuiltinsSql;  // generated from server/builtins.sql
+
+namespace db {
+
+namespace {
+
+// Type identifiers of the server's built-in types (pg_type.oid, fixed).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kUnknown = 705,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kNumeric = 1700,
+};
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using PgConn = std::unique_ptr<PGconn, ConnDeleter>;
+
+QString field(const PGresult* r, int code)
+{
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+QString firstWord(const QString& sql)
+{
+    for (const auto& t : dialect::tokenize(sql))
+        if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol)
+            return t.text.toUpper();
+    return {};
+}
+
+// The server's error under the host database's code and text, the server's
+// own words kept after it. A routine's application error (ORA-20nnn) is
+// kept as raised.
+DatabaseError serverError(const PGresult* r, const QString& hostSql)
+{
+    const QString state = field(r, PG_DIAG_SQLSTATE);
+    QString text = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    static const QRegularExpression ora(QStringLiteral("^(ORA|PLS)-(\\d{5})"));
+    if (const auto m = ora.match(text); m.hasMatch())
+        return DatabaseError(text, hostSql, m.captured(2).toInt());
+    const QString upperTable = field(r, PG_DIAG_TABLE_NAME).toUpper();
+    const QString column = field(r, PG_DIAG_COLUMN_NAME).toUpper();
+    QString host;
+    int code = 1;
+    auto set = [&](int c, const QString& h) {
+        code = c;
+        host = h;
+    };
+    if (state == QLatin1String("23505"))
+        set(1, QStringLiteral("ORA-00001: unique constraint (%1.%2) violated")
+                   .arg(field(r, PG_DIAG_SCHEMA_NAME).toUpper(), field(r, PG_DIAG_CONSTRAINT_NAME).toUpper()));
+    else if (state == QLatin1String("23502"))
+        set(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\")").arg(upperTable, column));
+    else if (state == QLatin1String("23514"))
+        set(2290, QStringLiteral("ORA-02290: check constraint violated"));
+    else if (state == QLatin1String("23503"))
+        firstWord(hostSql) == QLatin1String("DELETE") || text.contains(QLatin1String("still referenced"))
+            ? set(2292, QStringLiteral("ORA-02292: integrity constraint violated - child record found"))
+            : set(2291, QStringLiteral("ORA-02291: integrity constraint violated - parent key not found"));
+    else if (state == QLatin1String("42P01"))
+        set(942, QStringLiteral("ORA-00942: table or view does not exist"));
+    else if (state == QLatin1String("42703")) {
+        static const QRegularExpression col(QStringLiteral("column (?:\"?[^\" ]+\"?\\.)?\"?([^\" ]+)\"? does not exist"));
+        const auto m = col.match(text);
+        set(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(m.hasMatch() ? m.captured(1).toUpper() : column));
+    } else if (state == QLatin1String("42883")) {
+        static const QRegularExpression fn(QStringLiteral("function (?:[\\w]+\\.)?(\\w+)\\("));
+        const auto m = fn.match(text);
+        set(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(m.hasMatch() ? m.captured(1).toUpper() : QString()));
+    } else if (state == QLatin1String("42702"))
+        set(918, QStringLiteral("ORA-00918: column ambiguously defined"));
+    else if (state == QLatin1String("42803"))
+        set(979, QStringLiteral("ORA-00979: not a GROUP BY expression"));
+    else if (state == QLatin1String("42P07") || state == QLatin1String("42710") || state == QLatin1String("42P06"))
+        set(955, QStringLiteral("ORA-00955: name is already used by an existing object"));
+    else if (state == QLatin1String("42601")) {
+        static const QSet<QString> verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "CREATE", "DROP",
+                                            "ALTER", "MERGE", "BEGIN", "DECLARE", "COMMIT", "ROLLBACK", "SET",
+                                            "GRANT", "REVOKE", "TRUNCATE", "LOCK", "SAVEPOINT", "CALL", "COMMENT"};
+        verbs.contains(firstWord(hostSql)) ? set(933, QStringLiteral("ORA-00933: SQL command not properly ended"))
+                                           : set(900, QStringLiteral("ORA-00900: invalid SQL statement"));
+    } else if (state == QLatin1String("42804") || state == QLatin1String("42846"))
+        set(932, QStringLiteral("ORA-00932: inconsistent datatypes"));
+    else if (state == QLatin1String("42725"))
+        set(909, QStringLiteral("ORA-00909: invalid number of arguments"));
+    else if (state == QLatin1String("42501"))
+        set(1031, QStringLiteral("ORA-01031: insufficient privileges"));
+    else if (state == QLatin1String("22012"))
+        set(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
+    else if (state == QLatin1String("22003"))
+        set(1426, QStringLiteral("ORA-01426: numeric overflow"));
+    else if (state == QLatin1String("22P02"))
+        set(1722, QStringLiteral("ORA-01722: invalid number"));
+    else if (state == QLatin1String("22001"))
+        set(12899, QStringLiteral("ORA-12899: value too large for column"));
+    else if (state == QLatin1String("55P03"))
+        set(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    else if (state == QLatin1String("40P01"))
+        set(60, QStringLiteral("ORA-00060: deadlock detected while waiting for resource"));
+    else if (state == QLatin1String("25006"))
+        set(16000, QStringLiteral("ORA-16000: database open for read-only access"));
+    else if (state == QLatin1String("21000"))
+        set(1427, QStringLiteral("ORA-01427: single-row subquery returns more than one row"));
+    else if (state == QLatin1String("42P18"))
+        set(932, QStringLiteral("ORA-00932: inconsistent datatypes"));
+    else if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01"))
+        set(3113, QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    return DatabaseError(host.isEmpty() ? text : host + QStringLiteral(" (") + text + u')', hostSql, code);
+}
+
+// The connection's own failure (no result to read), e.g. a lost server.
+DatabaseError connectionError(PGconn* c, const QString& hostSql)
+{
+    return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
+                             .arg(QString::fromUtf8(PQerrorMessage(c)).trimmed()),
+                         hostSql, 3113);
+}
+
+DataType dataTypeOf(Oid type)
+{
+    switch (type) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return DataType::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return DataType::Float;
+    case kBytea:
+        return DataType::Blob;
+    case kDate:
+    case kTimestamp:
+    case kTimestamptz:
+        return DataType::DateTime;
+    default:
+        return DataType::String;
+    }
+}
+
+// Text of a double that reads back as the same value.
+QByteArray exactText(double v)
+{
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0 ? "Infinity" : "-Infinity";
+    return QByteArray::number(v, 'g', 17);
+}
+
+// A parameter as sent: its type (0 lets the server infer it, as a literal),
+// its text or bytes, and whether those are bytes.
+struct Bound {
+    Oid type = 0;
+    QByteArray data;
+    bool null = true;
+    bool binary = false;
+};
+
+Bound boundValue(const TypedValue* v)
+{
+    Bound b;
+    if (!v)
+        return b;
+    const QVariant& q = v->value;
+    DataType t = v->type;
+    if (t == DataType::Unknown) {
+        switch (q.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            t = DataType::Integer;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            t = DataType::Float;
+            break;
+        case QMetaType::QByteArray:
+            t = DataType::Blob;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            t = DataType::DateTime;
+            break;
+        default:
+            t = q.isNull() ? DataType::Unknown : DataType::String;
+        }
+    }
+    switch (t) {
+    case DataType::Integer: b.type = kInt8; break;
+    case DataType::Float:
+    case DataType::DateTime: b.type = kFloat8; break;
+    case DataType::Blob: b.type = kBytea; break;
+    default: b.type = 0;
+    }
+    if (q.isNull())
+        return b;
+    switch (t) {
+    case DataType::Integer:
+        b.data = QByteArray::number(q.toLongLong());
+        break;
+    case DataType::Float:
+        b.data = exactText(q.toDouble());
+        break;
+    case DataType::DateTime:
+        b.data = exactText(q.typeId() == QMetaType::QDateTime ? toDayCount(q.toDateTime())
+                           : q.typeId() == QMetaType::QDate   ? toDayCount(q.toDate())
+                                                              : q.toDouble());
+        break;
+    case DataType::Blob:
+        b.data = q.toByteArray();
+        b.binary = true;
+        break;
+    default:
+        b.data = q.toString().toUtf8();
+        if (b.data.isEmpty())
+            return b;  // an empty text is NULL on the host database
+    }
+    b.null = false;
+    return b;
+}
+
+class ServerConnection;
+
+class ServerStatement final : public Statement {
+public:
+    ServerStatement(Result result, QString sql, std::vector<DataType> declared, QStringList names)
+        : Statement(std::move(sql)), m_result(std::move(result)), m_rows(PQntuples(m_result.get())),
+          m_declared(std::move(declared)), m_names(std::move(names))
+    {
+    }
+
+    bool step() override { return ++m_row < m_rows; }
+    int columnCount() const override { return PQnfields(m_result.get()); }
+    QString columnName(int i) const override { return m_names.value(i); }
+    DataType declaredType(int i) const override
+    {
+        return i < int(m_declared.size()) ? m_declared[i] : DataType::Unknown;
+    }
+
+    QVariant value(int i) const override
+    {
+        PGresult* r = m_result.get();
+        if (m_row < 0 || m_row >= m_rows || PQgetisnull(r, m_row, i))
+            return {};
+        const char* v = PQgetvalue(r, m_row, i);
+        const int len = PQgetlength(r, m_row, i);
+        switch (PQftype(r, i)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+        case kBool:
+            return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+        case kFloat4:
+        case kFloat8:
+            return QVariant(std::strtod(v, nullptr));
+        case kNumeric: {
+            // A whole number of the server's exact type is an integer, as
+            // the embedded engine gives one.
+            const QByteArray t(v, len);
+            if (!t.contains('.') && !t.contains('e') && !t.contains('N') && len < 19)
+                return QVariant(qlonglong(t.toLongLong()));
+            return QVariant(std::strtod(v, nullptr));
+        }
+        case kBytea: {
+            size_t n = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+            QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+            PQfreemem(bytes);
+            return QVariant(out);
+        }
+        case kDate:
+            return QVariant(toDayCount(QDate::fromString(QString::fromLatin1(v, 10), Qt::ISODate)));
+        case kTimestamp:
+        case kTimestamptz:
+            return QVariant(toDayCount(QDateTime::fromString(QString::fromLatin1(v, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        default:
+            if (len == 0)
+                return QVariant();  // the host database has no empty text
+            return QVariant(QString::fromUtf8(v, len));
+        }
+    }
+
+    DataType valueType(int i) const override
+    {
+        if (m_row < 0 || m_row >= m_rows || PQgetisnull(m_result.get(), m_row, i))
+            return DataType::Unknown;
+        const Oid t = PQftype(m_result.get(), i);
+        if (t == kNumeric)
+            return value(i).typeId() == QMetaType::LongLong ? DataType::Integer : DataType::Float;
+        if (t == kDate || t == kTimestamp || t == kTimestamptz)
+            return DataType::Float;
+        if (dataTypeOf(t) == DataType::String && PQgetlength(m_result.get(), m_row, i) == 0)
+            return DataType::Unknown;
+        return dataTypeOf(t);
+    }
+
+private:
+    Result m_result;
+    int m_rows;
+    int m_row = -1;
+    std::vector<DataType> m_declared;
+    QStringList m_names;
+};
+
+// Keywords of libpq's connection parameters that the driver sets itself.
+struct ConnectParams {
+    QString uri;
+    QString user;
+    QString password;
+};
+
+PGconn* connectWith(const ConnectParams& p)
+{
+    const QByteArray uri = p.uri.toUtf8(), user = p.user.toUtf8(), password = p.password.toUtf8();
+    std::vector<const char*> keys = {"dbname", "application_name", "client_encoding"};
+    std::vector<const char*> values = {uri.constData(), "velor", "UTF8"};
+    if (!p.user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    if (!p.password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keys.data(), values.data(), 1);
+}
+
+// A failed login in the host's words; other failures say where it failed.
+DatabaseError loginError(PGconn* c, const QString& uri)
+{
+    const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    if (why.contains(QLatin1String("password authentication failed")) || why.contains(QLatin1String("no password supplied"))
+        || (why.contains(QLatin1String("does not exist")) && why.contains(QLatin1String("role"))))
+        return DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied (%1)").arg(why), {}, 1017);
+    return DatabaseError(QStringLiteral("ORA-12541: não foi possível conectar ao servidor %1 (%2)").arg(uri, why), {},
+                         12541);
+}
+
+class ServerConnection final : public Connection {
+public:
+    ServerConnection(PGconn* conn, ConnectParams params, QStringList schemas)
+        : m_conn(conn), m_params(std::move(params))
+    {
+        m_schemas = std::move(schemas);
+    }
+
+    Engine engine() const override { return Engine::Server; }
+
+    void start()
+    {
+        PQsetNoticeProcessor(m_conn.get(), [](void*, const char*) {}, nullptr);
+        Result r = run("SELECT upper(session_user), pg_backend_pid()::text || '-' || "
+                       "floor(extract(epoch FROM pg_postmaster_start_time()) * 1000)::bigint::text || '-' || "
+                       "floor(extract(epoch FROM clock_timestamp()) * 1000000)::bigint::text",
+                       {});
+        m_state.user = text(r.get(), 0, 0);
+        m_state.sessionId = text(r.get(), 0, 1);
+        const QString first = m_schemas.value(0, QStringLiteral("velor"));
+        runParams("SELECT set_config('velor.default_schema', $1, false)", {first.toUpper().toUtf8()});
+        loadRoutines();
+    }
+
+    bool hasRoutine(const QString& dottedName) const override { return m_routines.contains(dottedName.toUpper()); }
+    bool isProcedure(const QString& dottedName) const override
+    {
+        return m_routines.value(dottedName.toUpper(), false);
+    }
+
+    std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) override
+    {
+        return runStatement(hostSql, params);
+    }
+
+    long long execute(const QString& hostSql, const ParamValues& params) override
+    {
+        switch (dialect::classify(hostSql)) {
+        case dialect::StatementKind::SetRole:
+            return executeSetRole(hostSql);
+        case dialect::StatementKind::Block:
+            return executeBlock(hostSql, params);
+        default:
+            break;
+        }
+        if (const QString ddl = sequenceDdl(hostSql); !ddl.isEmpty()) {
+            try {
+                exec(ddl);
+            } catch (const DatabaseError& e) {
+                const bool missing = e.message().startsWith(QLatin1String("ORA-00942"));
+                throw DatabaseError(missing ? QStringLiteral("ORA-02289: sequence does not exist") : e.message(),
+                                    hostSql, missing ? 2289 : e.code());
+            }
+            return 0;
+        }
+        runStatement(hostSql, params);
+        return m_lastChanged;
+    }
+
+    void exec(const QString& nativeSql) override
+    {
+        const QByteArray text = nativeSql.toUtf8();
+        Result r(PQexec(m_conn.get(), text.constData()));
+        check(r, nativeSql);
+        forgetCatalog(nativeSql);
+    }
+
+    void callProcedure(const QString& name, const QVariantList& args) override
+    {
+        if (!hasRoutine(name))
+            throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
+        QStringList marks;
+        ParamValues values;
+        for (int i = 0; i < args.size(); ++i) {
+            marks << QStringLiteral(":a%1").arg(i + 1);
+            values.set(QStringLiteral("a%1").arg(i + 1), TypedValue{DataType::Unknown, args[i]});
+        }
+        runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, marks.join(QLatin1String(", "))), values);
+    }
+
+private:
+    static QString text(const PGresult* r, int row, int col)
+    {
+        return QString::fromUtf8(PQgetvalue(r, row, col));
+    }
+
+    void check(const Result& r, const QString& shownSql)
+    {
+        if (!r)
+            throw connectionError(m_conn.get(), shownSql);
+        const auto st = PQresultStatus(r.get());
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+            return;
+        throw serverError(r.get(), shownSql);
+    }
+
+    Result run(const char* sql, const QString& shownSql)
+    {
+        Result r(PQexec(m_conn.get(), sql));
+        check(r, shownSql);
+        return r;
+    }
+
+    Result runParams(const char* sql, const std::vector<QByteArray>& args)
+    {
+        std::vector<const char*> values;
+        for (const auto& a : args)
+            values.push_back(a.constData());
+        Result r(PQexecParams(m_conn.get(), sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        check(r, QString::fromUtf8(sql));
+        return r;
+    }
+
+    // Routines of the library's schemas: SCHEMA.PACKAGE__NAME is the
+    // package routine SCHEMA.PACKAGE.NAME; one returning void a procedure.
+    void loadRoutines()
+    {
+        QStringList schemas;
+        for (const QString& s : m_schemas)
+            schemas << s.toLower();
+        if (schemas.isEmpty())
+            return;
+        const QByteArray list = ('{' + schemas.join(u',') + '}').toUtf8();
+        Result r = runParams("SELECT n.nspname, p.proname, p.prorettype = 'void'::regtype FROM pg_proc p "
+                             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = ANY($1::text[])",
+                             {list});
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            QString name = text(r.get(), i, 1).toUpper();
+            name.replace(QLatin1String("__"), QLatin1String("."));
+            m_routines.insert(text(r.get(), i, 0).toUpper() + u'.' + name, PQgetvalue(r.get(), i, 2)[0] == 't');
+        }
+    }
+
+    // Columns of a table or view as the dialect's typing reads them.
+    std::vector<dialect::CatalogColumn> catalogColumns(const QString& table)
+    {
+        const QString key = table.toUpper();
+        if (auto it = m_catalog.constFind(key); it != m_catalog.constEnd())
+            return *it;
+        std::vector<dialect::CatalogColumn> columns;
+        const QString name = table.contains(u'.') ? table.toLower()
+                                                  : m_schemas.value(0, QStringLiteral("velor")).toLower() + u'.' + table.toLower();
+        const QByteArray relation = name.toUtf8();
+        const char* values[] = {relation.constData()};
+        Result r(PQexecParams(m_conn.get(),
+                              "SELECT a.attname, t.typname, tn.nspname, bt.typname FROM pg_attribute a "
+                              "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
+                              "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype "
+                              "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+                              "ORDER BY a.attnum",
+                              1, nullptr, values, nullptr, nullptr, 0));
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+            for (int i = 0; i < PQntuples(r.get()); ++i) {
+                const QString type = text(r.get(), i, 1), schema = text(r.get(), i, 2), base = text(r.get(), i, 3);
+                dialect::ValueKind kind = dialect::ValueKind::Unknown;
+                if (schema == QLatin1String("velor_host") && type == QLatin1String("data"))
+                    kind = dialect::ValueKind::Date;
+                else if (const QString t = base.isEmpty() ? type : base;
+                         t.startsWith(QLatin1String("int")) || t.startsWith(QLatin1String("float"))
+                         || t == QLatin1String("numeric"))
+                    kind = dialect::ValueKind::Number;
+                else if (t == QLatin1String("varchar") || t == QLatin1String("text") || t == QLatin1String("bpchar"))
+                    kind = dialect::ValueKind::Text;
+                else if (t == QLatin1String("date") || t.startsWith(QLatin1String("timestamp")))
+                    kind = dialect::ValueKind::Date;
+                columns.push_back({text(r.get(), i, 0).toUpper(), kind});
+            }
+        }
+        m_catalog.insert(key, columns);
+        return columns;
+    }
+
+    // Declared type of a result column read from a table: dates by the
+    // domain velor_host.data.
+    DataType tableColumnType(Oid table, int column)
+    {
+        if (table == 0 || column <= 0)
+            return DataType::Unknown;
+        auto it = m_tableTypes.constFind(table);
+        if (it == m_tableTypes.constEnd()) {
+            QHash<int, DataType> types;
+            const QByteArray oid = QByteArray::number(table);
+            const char* values[] = {oid.constData()};
+            Result r(PQexecParams(m_conn.get(),
+                                  "SELECT a.attnum, t.typname, tn.nspname, coalesce(bt.oid, t.oid) FROM pg_attribute a "
+                                  "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
+                                  "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype WHERE a.attrelid = $1::oid AND a.attnum > 0",
+                                  1, nullptr, values, nullptr, nullptr, 0));
+            if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+                for (int i = 0; i < PQntuples(r.get()); ++i) {
+                    const bool date = text(r.get(), i, 2) == QLatin1String("velor_host")
+                                      && text(r.get(), i, 1) == QLatin1String("data");
+                    types.insert(text(r.get(), i, 0).toInt(),
+                                 date ? DataType::DateTime : dataTypeOf(Oid(text(r.get(), i, 3).toUInt())));
+                }
+            }
+            it = m_tableTypes.insert(table, types);
+        }
+        return it->value(column, DataType::Unknown);
+    }
+
+    // Catalog caches hold until a statement changes the catalog.
+    void forgetCatalog(const QString& sql)
+    {
+        const QString w = firstWord(sql);
+        if (w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
+            || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
+            m_catalog.clear();
+            m_tableTypes.clear();
+            m_routines.clear();
+            loadRoutines();
+        }
+    }
+
+    void applyClock()
+    {
+        if (!hasClock())
+            return;
+        runParams("SELECT set_config('velor.sysdate', $1, false)", {exactText(now())});
+    }
+
+    std::unique_ptr<ServerStatement> runStatement(const QString& hostSql, const ParamValues& params)
+    {
+        const auto tr = dialect::translateTyped(
+            hostSql, [this](const QString& n) { return hasRoutine(n); },
+            [this](const QString& table) { return catalogColumns(table); },
+            [this] { return ++m_state.nextRownumCounter; }, dialect::Target::Server);
+        const QString shownSql = dialect::maskSecrets(hostSql);
+        std::vector<Bound> bound;
+        for (const QString& name : tr.paramOrder) {
+            const TypedValue* v = params.find(name);
+            if (!v)
+                throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name), hostSql);
+            bound.push_back(boundValue(v));
+        }
+        applyClock();
+        const QByteArray sql = tr.sql.toUtf8();
+        auto send = [&](bool textForUnknown) {
+            std::vector<Oid> types;
+            std::vector<const char*> values;
+            std::vector<int> lengths, formats;
+            for (const Bound& b : bound) {
+                types.push_back(b.type == 0 && textForUnknown ? Oid(kText) : b.type);
+                values.push_back(b.null ? nullptr : b.data.constData());
+                lengths.push_back(int(b.data.size()));
+                formats.push_back(b.binary ? 1 : 0);
+            }
+            return Result(PQexecParams(m_conn.get(), sql.constData(), int(bound.size()), types.data(), values.data(),
+                                       lengths.data(), formats.data(), 0));
+        };
+        Result r = send(false);
+        // A parameter the statement gives no type (a bare ":p" in a select
+        // list) is a text, as the host takes it.
+        if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR
+            && field(r.get(), PG_DIAG_SQLSTATE) == QLatin1String("42P18"))
+            r = send(true);
+        check(r, hostSql);
+        forgetCatalog(hostSql);
+        m_lastChanged = std::atoll(PQcmdTuples(r.get()));
+        PGresult* res = r.get();
+        const int n = PQnfields(res);
+        std::vector<DataType> declared(n, DataType::Unknown);
+        QStringList names;
+        const bool hinted = int(tr.columns.size()) == n;
+        for (int i = 0; i < n; ++i) {
+            declared[i] = tableColumnType(PQftable(res, i), PQftablecol(res, i));
+            if (declared[i] == DataType::Unknown && hinted && tr.columns[i].kind == dialect::ValueKind::Date)
+                declared[i] = DataType::DateTime;
+            QString name = hinted && !tr.columns[i].expressionName.isEmpty() ? tr.columns[i].expressionName
+                                                                             : QString::fromUtf8(PQfname(res, i));
+            if (!(hinted && !tr.columns[i].expressionName.isEmpty()) && !tr.quotedNames.contains(name))
+                name = name.toUpper();
+            names << name;
+        }
+        return std::make_unique<ServerStatement>(std::move(r), shownSql, std::move(declared), std::move(names));
+    }
+
+    // The host's sequence statements as the server's: the same options, a
+    // name without schema in the first schema.
+    QString sequenceDdl(const QString& hostSql) const
+    {
+        std::vector<dialect::Token> t;
+        for (auto& tok : dialect::tokenize(hostSql))
+            if (tok.kind != dialect::TokenKind::Space && tok.kind != dialect::TokenKind::Comment)
+                t.push_back(std::move(tok));
+        if (!t.empty() && t.back().text == QLatin1String(";"))
+            t.pop_back();
+        auto isWord = [&](size_t i, const char* w) {
+            return i < t.size() && t[i].kind == dialect::TokenKind::Ident
+                   && t[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        };
+        if (!(isWord(0, "CREATE") || isWord(0, "DROP")) || !isWord(1, "SEQUENCE"))
+            return {};
+        QString out = t[0].text.toUpper() + QStringLiteral(" SEQUENCE ");
+        size_t i = 2;
+        QStringList parts;
+        while (i < t.size() && (t[i].kind == dialect::TokenKind::Ident || t[i].kind == dialect::TokenKind::QuotedIdent)) {
+            parts << dialect::normalizedName(t[i++]).toLower();
+            if (i < t.size() && t[i].text == QLatin1String("."))
+                ++i;
+            else
+                break;
+        }
+        if (parts.isEmpty() || parts.size() > 2)
+            throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"), dialect::maskSecrets(hostSql), 2277);
+        if (parts.size() == 1)
+            parts.prepend(m_schemas.value(0, QStringLiteral("velor")).toLower());
+        out += u'"' + parts[0] + QStringLiteral("\".\"") + parts[1] + u'"';
+        for (; i < t.size(); ++i) {
+            const QString w = t[i].text.toUpper();
+            if (w == QLatin1String("NOCACHE") || w == QLatin1String("ORDER") || w == QLatin1String("NOORDER"))
+                continue;
+            if (w == QLatin1String("NOCYCLE") || w == QLatin1String("NOMINVALUE") || w == QLatin1String("NOMAXVALUE"))
+                out += QStringLiteral(" NO ") + w.mid(2);
+            else if (t[i].kind == dialect::TokenKind::Ident || t[i].kind == dialect::TokenKind::Number
+                     || t[i].text == QLatin1String("-"))
+                out += u' ' + t[i].text;
+            else
+                throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"), hostSql, 933);
+        }
+        return out;
+    }
+
+    long long executeSetRole(const QString& hostSql)
+    {
+        QString role, password;
+        if (!dialect::parseSetRole(hostSql, &role, &password))
+            throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql, 900);
+        role = role.toUpper();
+        // The server checks the role's password: a short login as the role.
+        ConnectParams check = m_params;
+        check.user = role.toLower();
+        check.password = password;
+        if (password.isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), hostSql,
+                                1979);
+        {
+            PgConn probe(connectWith(check));
+            if (!probe || PQstatus(probe.get()) != CONNECTION_OK) {
+                const QString why = probe ? QString::fromUtf8(PQerrorMessage(probe.get())).trimmed() : QString();
+                if (why.contains(QLatin1String("does not exist")))
+                    throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role),
+                                        hostSql, 1924);
+                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role),
+                                    hostSql, 1979);
+            }
+        }
+        char* ident = PQescapeIdentifier(m_conn.get(), role.toLower().toUtf8().constData(), size_t(role.toUtf8().size()));
+        const QByteArray sql = QByteArray("SET ROLE ") + (ident ? ident : "");
+        PQfreemem(ident);
+        Result r(PQexec(m_conn.get(), sql.constData()));
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role), hostSql,
+                                1924);
+        m_state.roles.insert(role);
+        return 0;
+    }
+
+    // An anonymous block of procedure calls and DML runs as one unit: in
+    // a transaction of its own, or under a savepoint of the caller's.
+    long long executeBlock(const QString& hostSql, const ParamValues& params)
+    {
+        const QStringList body = dialect::blockStatements(hostSql);
+        const bool nested = PQtransactionStatus(m_conn.get()) == PQTRANS_INTRANS;
+        run(nested ? "SAVEPOINT velor_block" : "BEGIN", hostSql);
+        run("SELECT set_config('velor.in_block', '1', true)", hostSql);
+        long long changed = 0;
+        int line = 1, column = 1;
+        try {
+            int from = 0;
+            for (const QString& stmt : body) {
+                const int at = int(hostSql.indexOf(stmt, from));
+                if (at >= 0) {
+                    from = at + int(stmt.size());
+                    line = int(hostSql.left(at).count(u'\n')) + 1;
+                    const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
+                    column = at - nl;
+                }
+                const QString keyword = firstWord(stmt);
+                QString name, args;
+                if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
+                    || keyword == QLatin1String("DELETE")) {
+                    runStatement(stmt, params);
+                    changed += m_lastChanged;
+                } else if (stmt.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+                } else if (dialect::parseCall(stmt, &name, &args)) {
+                    if (!isProcedure(name))
+                        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+                    runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, args), params);
+                } else {
+                    throw DatabaseError(QStringLiteral("PLS-00103: statement not supported in a block: %1").arg(stmt));
+                }
+            }
+            run(nested ? "RELEASE SAVEPOINT velor_block" : "COMMIT", hostSql);
+        } catch (const DatabaseError& e) {
+            PQclear(PQexec(m_conn.get(), nested ? "ROLLBACK TO SAVEPOINT velor_block" : "ROLLBACK"));
+            if (nested)
+                PQclear(PQexec(m_conn.get(), "RELEASE SAVEPOINT velor_block"));
+            const QString where = QStringLiteral("line %1, column %2").arg(line).arg(column);
+            const QString msg = e.message().startsWith(QLatin1String("PLS-"))
+                                    ? QStringLiteral("ORA-06550: %1:\n%2").arg(where, e.message())
+                                    : QStringLiteral("%1\nORA-06512: at line %2").arg(e.message()).arg(line);
+            throw DatabaseError(msg, hostSql, e.code());
+        }
+        return changed;
+    }
+
+    PgConn m_conn;
+    ConnectParams m_params;
+    QHash<QString, bool> m_routines;  // upper-case dotted name -> is a procedure
+    QHash<QString, std::vector<dialect::CatalogColumn>> m_catalog;
+    QHash<Oid, QHash<int, DataType>> m_tableTypes;
+    long long m_lastChanged = 0;
+};
+
+} // namespace
+
+bool isServerUri(const QString& name)
+{
+    return name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<Connection> openServerConnection(const QString& uri, const QString& user, const QString& password,
+                                                 const QStringList& schemas)
+{
+    if (!isServerUri(uri))
+        throw DatabaseError(QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco"));
+    // A password in the URI would sit in command lines and logs: refused,
+    // and never repeated.
+    const QUrl url(uri);
+    if (!url.isValid() || !url.password().isEmpty() || uri.contains(QLatin1String("password="), Qt::CaseInsensitive))
+        throw DatabaseError(QStringLiteral("O endereço do servidor não pode conter senha; use VELOR_DB_PASSWORD ou o "
+                                           "arquivo .pgpass."));
+    QString shownUri = url.toString(QUrl::RemoveQuery);
+    ConnectParams params{uri, user, password};
+    PgConn conn(connectWith(params));
+    if (!conn)
+        throw DatabaseError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(shownUri));
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw loginError(conn.get(), shownUri);
+    auto c = std::make_unique<ServerConnection>(conn.release(), std::move(params), schemas);
+    c->start();
+    return c;
+}
+
+QString serverBuiltinsSql()
+{
+    return QString::fromUtf8(velorServerBuiltinsSql);
+}
+
+} // namespace db
