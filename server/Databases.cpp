@@ -7,7 +7,6 @@
 #include "db/DatabaseError.h"
 #include "db/Session.h"
 
-#include <stdexcept>
 
 namespace server {
 
@@ -37,11 +36,6 @@ std::unique_ptr<db::Connection> openAnyDatabase(const QString& name, const QStri
 {
     if (!isServerUri(name))
         return embedded::openDatabase(name, user, password);
-    try {
-        checkUri(name.trimmed());
-    } catch (const std::runtime_error& e) {
-        throw db::DatabaseError(QString::fromUtf8(e.what()));
-    }
     return server::openDatabase(name.trimmed(), user, password);
 }
 

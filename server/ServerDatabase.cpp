@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/DayCount.h"
+#include "db/ServerConnection.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -177,8 +178,9 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
 
     pg.exec("begin");
     try {
-        // TODO(server-driver): run db::serverBuiltinsSql() here, first, once
-        // the engine's driver provides it.
+        // The engine's built-ins first: the schemas' date domain and the
+        // functions the translated statements call.
+        pg.exec(db::serverBuiltinsSql().toUtf8());
         pg.exec(sql::kSchema);
         pg.exec(sql::kRoutines);
         pg.exec(sql::kReference);
@@ -200,12 +202,22 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
 
 std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& user, const QString& password)
 {
-    (void)user;
-    (void)password;
-    // TODO(server-driver): open through the engine's PostgreSQL driver.
-    throw db::DatabaseError(QStringLiteral("O servidor %1 não pode ser aberto: o motor de banco de dados desta "
-                                           "instalação não tem o acesso a servidores.")
-                                .arg(displayName(uri)));
+    try {
+        checkUri(uri);
+    } catch (const std::runtime_error& e) {
+        throw db::DatabaseError(QString::fromUtf8(e.what()));
+    }
+    // The URI's login is the one the server checks; `user` only stands in
+    // for a URI that names none.
+    const QString login = ConnInfo(uri).value("user").isEmpty() ? user.trimmed() : QString();
+    auto conn = db::openServerConnection(uri, login, password, embedded::schemaNames());
+    // A database without the library's schemas is no database of this
+    // system: the statements would fail later and less clearly.
+    if (!conn->hasRoutine(QStringLiteral("VELOR.PERMISSAO_EMPRESA")))
+        throw db::DatabaseError(QStringLiteral("O banco de dados %1 não contém os esquemas do sistema. Crie-os com "
+                                               "velor init --db %2.")
+                                    .arg(displayName(uri), uri));
+    return conn;
 }
 
 } // namespace server

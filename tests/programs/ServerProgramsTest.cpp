@@ -1,7 +1,9 @@
 // The command line against a database server, as a user runs it.
 #include "../server/ServerScratch.h"
 
+#include <QDate>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,21 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun run(const QStringList& args)
+ProgramRun run(const QStringList& args, int waitMs = 300000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(VELOR_CLI, args);
-    p.waitForFinished(300000);
+    if (!p.waitForFinished(waitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, "did not finish"};
+    }
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
+
 
 TEST(ServerPrograms, AUriWithAPasswordIsRefusedWithoutShowingIt)
 {
@@ -55,6 +62,59 @@ TEST(ServerPrograms, InitCreatesOnceAndThenRefusesTouchingNothing)
     EXPECT_NE(again.code, 0);
     EXPECT_TRUE(again.err.contains("Nada foi alterado")) << again.err.toStdString();
     EXPECT_EQ(pg.exec(summary).text(0, 0), before);
+}
+
+// The same demo (seed and day) in a folder and on the server.
+class BothEngines : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new ScratchDatabase;
+        if (!s_server->available())
+            return;
+        s_dir = new QTemporaryDir;
+        for (const QString& db : {folder(), s_server->uri()}) {
+            const ProgramRun r = run({"init", "--db", db, "--demo", "200", "--semente", "77"});
+            ASSERT_EQ(r.code, 0) << db.toStdString() << ": " << r.err.toStdString();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        delete s_server;
+    }
+    static QString folder() { return s_dir->filePath("banco"); }
+    static bool noServer() { return !s_server->available(); }
+    static ScratchDatabase* s_server;
+    static QTemporaryDir* s_dir;
+};
+ScratchDatabase* BothEngines::s_server = nullptr;
+QTemporaryDir* BothEngines::s_dir = nullptr;
+
+TEST_F(BothEngines, TwoProcessesSeeEachOthersCommittedRowsAndReadWithoutWaiting)
+{
+    if (noServer())
+        return;
+    const QString db = s_server->uri();
+    ProgramRun r = run({"sql", "--db", db, "insert into velor_ven.setor_entrega (sequencial_setor_entrega, descricao) "
+                                           "values (950, 'Litoral')"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList read = {"sql", "--db", db,
+                              "select descricao from velor_ven.setor_entrega where sequencial_setor_entrega = 950"};
+    r = run(read);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "DESCRICAO\nLitoral\n");
+
+    // A writer holding the row in an open transaction: the reading process
+    // sees the committed text and does not wait for it.
+    auto writer = s_server->connect();
+    writer.exec("begin; update velor_ven.setor_entrega set descricao = 'Em alteração' where sequencial_setor_entrega = 950");
+    r = run(read, 30000);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "DESCRICAO\nLitoral\n");
+    writer.exec("commit");
+    r = run(read);
+    EXPECT_EQ(r.out, "DESCRICAO\nEm alteração\n");
 }
 
 } // namespace
