@@ -354,23 +354,6 @@ constexpr int kInvalidCharacter = 911;
 const QString kForeignMarker =
     QStringLiteral("ORA-00911: invalid character: \"%1\" is not a parameter (parameters are written :name)");
 
-void refuseForeignMarkers(const QString& hostSql)
-{
-    if (!hostSql.contains(u'?') && !hostSql.contains(u'$') && !hostSql.contains(u'@'))
-        return;
-    const auto t = dialect::tokenize(hostSql);
-    for (size_t i = 0; i < t.size(); ++i) {
-        const auto& tok = t[i];
-        if (tok.kind != dialect::TokenKind::Symbol
-            || (tok.text != QLatin1String("?") && tok.text != QLatin1String("$") && tok.text != QLatin1String("@")))
-            continue;
-        QString marker = tok.text;
-        if (i + 1 < t.size() && (t[i + 1].kind == dialect::TokenKind::Ident || t[i + 1].kind == dialect::TokenKind::Number))
-            marker += t[i + 1].text;
-        throw DatabaseError(kForeignMarker.arg(marker), hostSql, kInvalidCharacter);
-    }
-}
-
 struct FunctionHolder {
     SqliteConnection* conn;
     FunctionFn fn;
@@ -576,7 +559,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& hostSql, con
 
 std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& hostSql, const ParamValues& params)
 {
-    refuseForeignMarkers(hostSql);
+    dialect::refuseForeignMarkers(hostSql);
     // Columns of the tables a statement names, as the catalog declares them.
     const dialect::CatalogFn catalog = [this](const QString& table) {
         std::vector<dialect::CatalogColumn> columns;
@@ -647,7 +630,7 @@ long long SqliteConnection::execute(const QString& hostSql, const ParamValues& p
     case dialect::StatementKind::SetRole:
         return executeSetRole(hostSql);
     case dialect::StatementKind::Block:
-        refuseForeignMarkers(hostSql);
+        dialect::refuseForeignMarkers(hostSql);
         return executeBlock(hostSql, dialect::blockStatements(hostSql), params);
     default: {
         auto st = prepare(hostSql, params);

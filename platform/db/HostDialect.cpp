@@ -216,7 +216,7 @@ const QSet<QString>& serverBuiltins()
         "TO_DATE", "INITCAP", "UPPER", "LOWER", "SUBSTR", "INSTR", "LPAD", "RPAD", "GREATEST", "LEAST", "CONCAT",
         "ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "SYSDATE", "VELOR_NUMBER_TO_CHAR", "VELOR_AS_DATE",
         "VELOR_DATE_TEXT", "VELOR_DIVISOR", "VELOR_CHECKED_DATE", "VELOR_ROWNUM", "VELOR_ROWNUM_PASS",
-        "VELOR_NEXTVAL", "VELOR_CURRVAL"};
+        "VELOR_NEXTVAL", "VELOR_CURRVAL", "VELOR_TEXT"};
     return names;
 }
 
@@ -225,6 +225,8 @@ QString qualifyGenerated(const QString& text)
 {
     if (text.isEmpty())
         return text;
+    if (const QString whole = serverBuiltinName(text); !whole.isEmpty())
+        return whole;  // a function name put in place of another
     static const QRegularExpression call(QStringLiteral("\\b([A-Z_][A-Z0-9_]*)\\("));
     QString out;
     qsizetype from = 0;
@@ -258,7 +260,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
 {
     const bool server = target == Target::Server;
     const auto t = tokenize(sql);
-    ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter);
+    ExpressionAnalysis analysis = analyzeExpressions(t, catalog, nextCounter, target);
     if (server) {
         for (auto* list : {&analysis.edits.before, &analysis.edits.after, &analysis.edits.replacement})
             for (QString& text : *list)
@@ -269,20 +271,97 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
     out.columns = std::move(analysis.columns);
     out.rownumCounters = analysis.rownumCounters;
     QHash<QString, int> paramIndex;  // lower-case name -> 1-based index
-    QString s;
-    s.reserve(sql.size() + 32);
     const int first = nextSolid(t, 0);
     int last = prevSolid(t, int(t.size()) - 1);
     if (last >= 0 && isSymbol(t[last], ";"))
         --last;  // a trailing ';' ends the statement; the engine needs none
 
-    for (int i = 0; i <= last && i < int(t.size()); ++i) {
+    // The server wants a name for every subquery in FROM; the host does not.
+    QSet<int> unnamedSubqueries;  // indexes of their closing parentheses
+    // ROWNUM counts the rows of a subquery in FROM in the subquery's own
+    // order: the server must not merge such a subquery into its outer query.
+    QSet<int> fencedSubqueries;
+    if (server) {
+        static const QSet<QString> notAlias = {"WHERE", "ORDER", "GROUP", "UNION", "MINUS", "INTERSECT", "EXCEPT",
+                                               "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "CONNECT",
+                                               "START", "HAVING", "FETCH", "FOR", "NATURAL", "USING"};
+        for (int i = 0; i < int(t.size()); ++i) {
+            if (!isSymbol(t[i], "("))
+                continue;
+            const int prev = prevSolid(t, i - 1), next = nextSolid(t, i + 1);
+            if (prev < 0 || next < 0 || !(isWord(t[prev], "FROM") || isWord(t[prev], "JOIN"))
+                || !(isWord(t[next], "SELECT") || isWord(t[next], "WITH")))
+                continue;
+            int depth = 0, close = -1;
+            for (int k = i; k < int(t.size()); ++k) {
+                if (isSymbol(t[k], "("))
+                    ++depth;
+                else if (isSymbol(t[k], ")") && --depth == 0) {
+                    close = k;
+                    break;
+                }
+            }
+            if (close >= 0 && !analysis.rownumCounters.isEmpty())
+                fencedSubqueries.insert(close);
+            const int after = close < 0 ? -1 : nextSolid(t, close + 1);
+            if (close >= 0 && (after < 0 || after > last
+                               || !((t[after].kind == TokenKind::Ident && !notAlias.contains(t[after].text.toUpper()))
+                                    || t[after].kind == TokenKind::QuotedIdent)))
+                unnamedSubqueries.insert(close);
+        }
+    }
+
+    // The text of tokens [from, to], translated.
+    std::function<QString(int, int)> translateRange = [&](int from, int to) {
+    QString s;
+    const int last = to;
+    for (int i = from; i <= last && i < int(t.size()); ++i) {
         const Token& tok = t[i];
+        if (fencedSubqueries.contains(i))
+            s += QLatin1String(" OFFSET 0");
         s += edits.before[i];
         if (edits.replaced[i]) {
             s += edits.replacement[i];
             s += edits.after[i];
             continue;
+        }
+        if (server && tok.kind == TokenKind::Ident && isWord(tok, "DECODE")) {
+            // DECODE as CASE: its searches and results keep their own types.
+            const int open = nextSolid(t, i + 1);
+            if (open >= 0 && open <= last && isSymbol(t[open], "(")) {
+                std::vector<int> commas;
+                int depth = 0, close = -1;
+                for (int k = open; k <= last; ++k) {
+                    if (t[k].kind != TokenKind::Symbol)
+                        continue;
+                    if (t[k].text == QLatin1String("("))
+                        ++depth;
+                    else if (t[k].text == QLatin1String(")") && --depth == 0) {
+                        close = k;
+                        break;
+                    } else if (t[k].text == QLatin1String(",") && depth == 1)
+                        commas.push_back(k);
+                }
+                if (close > 0 && commas.size() >= 2) {
+                    std::vector<QString> args;
+                    int from = open + 1;
+                    for (int c : commas) {
+                        args.push_back(translateRange(from, c - 1));
+                        from = c + 1;
+                    }
+                    args.push_back(translateRange(from, close - 1));
+                    s += QLatin1String("CASE");
+                    size_t k = 1;
+                    for (; k + 1 < args.size(); k += 2)
+                        s += QStringLiteral(" WHEN velor_host.decode_eq(%1, %2) THEN %3").arg(args[0], args[k], args[k + 1]);
+                    if (k < args.size())
+                        s += QStringLiteral(" ELSE ") + args[k];
+                    s += QLatin1String(" END");
+                    s += edits.after[close];
+                    i = close;
+                    continue;
+                }
+            }
         }
         switch (tok.kind) {
         case TokenKind::Ident: {
@@ -356,9 +435,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
         case TokenKind::QuotedIdent:
             out.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
             if (server) {
-                // A quoted name in upper case is the unquoted name, which the server keeps in lower case.
+                // A quoted name in upper case is the unquoted name, which the
+                // server keeps in lower case; any other keeps its spelling.
                 const QString body = tok.text.mid(1, tok.text.size() - 2);
-                s += body == body.toUpper() ? u'"' + body.toLower() + u'"' : tok.text;
+                s += body == body.toUpper() ? u'"' + body.toLower() + u'"' : caseExactIdentifier(tok.text);
             } else {
                 s += caseExactIdentifier(tok.text);
             }
@@ -383,9 +463,33 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             s += tok.text;
         }
         s += edits.after[i];
+        if (unnamedSubqueries.contains(i))
+            s += QStringLiteral(" velor_subquery_%1").arg(i);
     }
-    out.sql = s;
+    return s;
+    };
+    out.sql = translateRange(0, last);
     return out;
+}
+
+void refuseForeignMarkers(const QString& hostSql)
+{
+    if (!hostSql.contains(u'?') && !hostSql.contains(u'$') && !hostSql.contains(u'@'))
+        return;
+    const auto t = tokenize(hostSql);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto& tok = t[i];
+        if (tok.kind != TokenKind::Symbol
+            || (tok.text != QLatin1String("?") && tok.text != QLatin1String("$") && tok.text != QLatin1String("@")))
+            continue;
+        QString marker = tok.text;
+        if (i + 1 < t.size() && (t[i + 1].kind == TokenKind::Ident || t[i + 1].kind == TokenKind::Number))
+            marker += t[i + 1].text;
+        throw DatabaseError(
+            QStringLiteral("ORA-00911: invalid character: \"%1\" is not a parameter (parameters are written :name)")
+                .arg(marker),
+            hostSql, 911);
+    }
 }
 
 QStringList blockStatements(const QString& sql)

@@ -38,6 +38,11 @@ struct Translation {
 VELOR_ENGINE_API Translation translate(const QString& sql,
                                        const std::function<bool(const QString&)>& isRoutine);
 
+// The host binds only ":name"; an engine might also take "?", "?NNN",
+// "$name" or "@name" and run them with NULL. Throws ORA-00911 for one
+// outside literals, quoted names and comments.
+VELOR_ENGINE_API void refuseForeignMarkers(const QString& hostSql);
+
 // Statements of an anonymous block "BEGIN s1; s2; END;" (without the ';').
 VELOR_ENGINE_API QStringList blockStatements(const QString& sql);
 

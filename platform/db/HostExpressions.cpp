@@ -79,8 +79,9 @@ struct Block {
 
 class Reader {
 public:
-    Reader(const std::vector<Token>& tokens, const CatalogFn& catalog, const std::function<int()>& nextCounter)
-        : m_tokens(tokens), m_catalog(catalog), m_nextCounter(nextCounter), m_edits(tokens.size())
+    Reader(const std::vector<Token>& tokens, const CatalogFn& catalog, const std::function<int()>& nextCounter,
+           bool server)
+        : m_tokens(tokens), m_catalog(catalog), m_nextCounter(nextCounter), m_edits(tokens.size()), m_server(server)
     {
         for (int i = 0; i < int(tokens.size()); ++i)
             if (tokens[i].kind != TokenKind::Space && tokens[i].kind != TokenKind::Comment)
@@ -801,8 +802,12 @@ private:
         auto closeConcat = [&] {
             if (concat.size() < 2)
                 return;
-            for (const Expr& part : concat)
+            for (const Expr& part : concat) {
                 toTextWhereDate(part);
+                // The server's CONCAT takes texts: each part is written as the host writes it.
+                if (m_server)
+                    wrap(part, QStringLiteral("VELOR_TEXT("), QStringLiteral(")"));
+            }
             for (int op : concatOps)
                 m_edits.replace(m_solid[op], QStringLiteral(","));
             wrap(concat.front().first, concat.back().last, QStringLiteral("CONCAT("), QStringLiteral(")"));
@@ -1097,14 +1102,15 @@ private:
     QList<int> m_counters;
     QHash<QString, std::vector<CatalogColumn>> m_ctes;
     int m_depth = 0;
+    bool m_server = false;
 };
 
 } // namespace
 
 ExpressionAnalysis analyzeExpressions(const std::vector<Token>& tokens, const CatalogFn& catalog,
-                                      const std::function<int()>& nextCounter)
+                                      const std::function<int()>& nextCounter, Target target)
 {
-    return Reader(tokens, catalog, nextCounter).run();
+    return Reader(tokens, catalog, nextCounter, target == Target::Server).run();
 }
 
 } // namespace db::dialect

@@ -48,6 +48,13 @@ struct ExpressionAnalysis {
     bool understood = false;            // false: no edits were made
 };
 
+// The engine a translation is for. The embedded engine takes parameters as
+// ?N and finds the host built-ins and routines registered under their own
+// names; the server takes parameters as $N, the built-ins in schema
+// velor_host and routine SCHEMA.PACKAGE.NAME as function
+// schema.package__name.
+enum class Target { Embedded, Server };
+
 // Reads the statement's query blocks and expressions and gives the edits
 // that make the engine evaluate them as the host does: text concatenation
 // that takes NULL as empty, division that refuses a zero divisor, texts
@@ -56,7 +63,7 @@ struct ExpressionAnalysis {
 // TO_CHAR of a number read with number masks only. A statement the reader
 // does not follow gets no edits. `nextCounter` hands out ROWNUM counters.
 ExpressionAnalysis analyzeExpressions(const std::vector<Token>& tokens, const CatalogFn& catalog,
-                                      const std::function<int()>& nextCounter);
+                                      const std::function<int()>& nextCounter, Target target = Target::Embedded);
 
 // Character that, inside an engine identifier, starts the spelling of a
 // quoted name's letter case.
@@ -69,13 +76,6 @@ struct TypedTranslation : Translation {
     std::vector<ResultColumn> columns;  // one per result column, or empty
     QList<int> rownumCounters;
 };
-
-// The engine a translation is for. The embedded engine takes parameters as
-// ?N and finds the host built-ins and routines registered under their own
-// names; the server takes parameters as $N, the built-ins in schema
-// velor_host and routine SCHEMA.PACKAGE.NAME as function
-// schema.package__name.
-enum class Target { Embedded, Server };
 
 // translate() that also reads the statement's expressions against the
 // catalog (see analyzeExpressions).

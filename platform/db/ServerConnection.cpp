@@ -73,6 +73,8 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
     QString text = field(r, PG_DIAG_MESSAGE_PRIMARY);
     if (text.isEmpty())
         text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString raw = text;
+    text = dialect::withoutCaseMarks(text);
     static const QRegularExpression ora(QStringLiteral("^(ORA|PLS)-(\\d{5})"));
     if (const auto m = ora.match(text); m.hasMatch())
         return DatabaseError(text, hostSql, m.captured(2).toInt());
@@ -84,9 +86,15 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         code = c;
         host = h;
     };
-    if (state == QLatin1String("23505"))
-        set(1, QStringLiteral("ORA-00001: unique constraint (%1.%2) violated")
-                   .arg(field(r, PG_DIAG_SCHEMA_NAME).toUpper(), field(r, PG_DIAG_CONSTRAINT_NAME).toUpper()));
+    if (state == QLatin1String("23505")) {
+        // Named by table and key columns, as the embedded engine names it.
+        static const QRegularExpression key(QStringLiteral("^Key \\(([^)]*)\\)="));
+        const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
+        QStringList cols;
+        for (const QString& c : (m.hasMatch() ? m.captured(1) : field(r, PG_DIAG_CONSTRAINT_NAME)).split(u','))
+            cols << upperTable + u'.' + c.trimmed().toUpper();
+        set(1, QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(cols.join(QLatin1String(", "))));
+    }
     else if (state == QLatin1String("23502"))
         set(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\")").arg(upperTable, column));
     else if (state == QLatin1String("23514"))
@@ -99,8 +107,11 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         set(942, QStringLiteral("ORA-00942: table or view does not exist"));
     else if (state == QLatin1String("42703")) {
         static const QRegularExpression col(QStringLiteral("column (?:\"?[^\" ]+\"?\\.)?\"?([^\" ]+)\"? does not exist"));
-        const auto m = col.match(text);
-        set(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(m.hasMatch() ? m.captured(1).toUpper() : column));
+        // A quoted name keeps its spelling; any other is the host's upper case.
+        const auto m = col.match(raw);
+        const QString name = m.hasMatch() ? m.captured(1) : column;
+        set(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier")
+                     .arg(name.contains(QChar(dialect::kCaseMark)) ? dialect::withoutCaseMarks(name) : name.toUpper()));
     } else if (state == QLatin1String("42883")) {
         static const QRegularExpression fn(QStringLiteral("function (?:[\\w]+\\.)?(\\w+)\\("));
         const auto m = fn.match(text);
@@ -424,6 +435,7 @@ public:
         case dialect::StatementKind::SetRole:
             return executeSetRole(hostSql);
         case dialect::StatementKind::Block:
+            dialect::refuseForeignMarkers(hostSql);
             return executeBlock(hostSql, params);
         default:
             break;
@@ -606,6 +618,7 @@ private:
 
     std::unique_ptr<ServerStatement> runStatement(const QString& hostSql, const ParamValues& params)
     {
+        dialect::refuseForeignMarkers(hostSql);
         const auto tr = dialect::translateTyped(
             hostSql, [this](const QString& n) { return hasRoutine(n); },
             [this](const QString& table) { return catalogColumns(table); },
@@ -653,7 +666,9 @@ private:
                 declared[i] = DataType::DateTime;
             QString name = hinted && !tr.columns[i].expressionName.isEmpty() ? tr.columns[i].expressionName
                                                                              : QString::fromUtf8(PQfname(res, i));
-            if (!(hinted && !tr.columns[i].expressionName.isEmpty()) && !tr.quotedNames.contains(name))
+            if (name.contains(QChar(dialect::kCaseMark)))
+                name = dialect::withoutCaseMarks(name);
+            else if (!(hinted && !tr.columns[i].expressionName.isEmpty()) && !tr.quotedNames.contains(name))
                 name = name.toUpper();
             names << name;
         }
@@ -691,6 +706,19 @@ private:
         if (parts.size() == 1)
             parts.prepend(m_schemas.value(0, QStringLiteral("velor")).toLower());
         out += u'"' + parts[0] + QStringLiteral("\".\"") + parts[1] + u'"';
+        bool minGiven = false, maxGiven = false, startGiven = false, descending = false;
+        for (size_t k = i; k < t.size(); ++k) {
+            const QString w = t[k].text.toUpper();
+            minGiven = minGiven || w == QLatin1String("MINVALUE");
+            maxGiven = maxGiven || w == QLatin1String("MAXVALUE");
+            startGiven = startGiven || w == QLatin1String("START");
+            descending = descending || (w == QLatin1String("BY") && k + 1 < t.size() && t[k + 1].text == QLatin1String("-"));
+        }
+        // The host takes MAXVALUE 1 of an ascending sequence with the
+        // default MINVALUE 1; the server wants MINVALUE below it.
+        if (!descending && maxGiven && !minGiven)
+            out += startGiven ? QStringLiteral(" MINVALUE -9223372036854775807")
+                              : QStringLiteral(" MINVALUE -9223372036854775807 START WITH 1");
         for (; i < t.size(); ++i) {
             const QString w = t[i].text.toUpper();
             if (w == QLatin1String("NOCACHE") || w == QLatin1String("ORDER") || w == QLatin1String("NOORDER"))

@@ -9,16 +9,17 @@
 // (dates marked as dates), its names and its errors.
 namespace {
 
-class Fidelity : public EngineFixture {
+template <typename Base>
+class FidelityOf : public Base {
 protected:
+    using Base::m_conn;
     void SetUp() override
     {
-        EngineFixture::SetUp();
+        Base::SetUp();
         // 15/12/2026 10:30:00, with the session's conventions of the host.
         m_conn->setClock([] { return 46371.4375; });
-        m_conn->state().nlsDateFormat = "DD/MM/YYYY";
-        m_conn->state().dateLanguage = "BRAZILIAN PORTUGUESE";
-        m_conn->exec("CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40) NOT NULL, "
+        this->setDateSettings("DD/MM/YYYY", "BRAZILIAN PORTUGUESE");
+        this->createTables("CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40) NOT NULL, "
                      "peso REAL, data DATE);"
                      "INSERT INTO velor_ven.carga VALUES(1, 'Frango', 10.5, 46371.5), (2, 'Boi', 20, 46372),"
                      "(3, 'Suíno', NULL, NULL);");
@@ -59,19 +60,22 @@ protected:
     }
 };
 
+using Fidelity = FidelityOf<EngineTest>;
+VELOR_ON_EACH_ENGINE(Fidelity);
+
 struct Printed {
     const char* sql;
     const char* expect;
 };
 
-class PrintedResult : public Fidelity, public ::testing::WithParamInterface<Printed> {};
+using PrintedResult = FidelityOf<EngineCases<Printed>>;
 
 TEST_P(PrintedResult, IsTheHostDatabases)
 {
-    EXPECT_EQ(printed(GetParam().sql), QString(GetParam().expect)) << GetParam().sql;
+    EXPECT_EQ(printed(param().sql), QString(param().expect)) << param().sql;
 }
 
-INSTANTIATE_TEST_SUITE_P(
+VELOR_CASES_ON_EACH_ENGINE(
     Types, PrintedResult,
     ::testing::Values(
         // Dates computed in a statement are dates
@@ -145,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         Printed{"select round(1.5, 2147483647), round(1.5, -2147483648), trunc(15.5, 1e20) from dual",
                 "1,5 | 0 | 15,5"}));
 
-TEST_F(Fidelity, ResultNamesAreTheHostDatabases)
+TEST_P(Fidelity, ResultNamesAreTheHostDatabases)
 {
     db::Query q;
     q.sql().add("select nome \"Razão\", nome razão, 1 \"a\"\"b\", codigo + 1, count(*) over () total, "
@@ -162,18 +166,18 @@ struct Failing {
     const char* expect;  // start of the error text
 };
 
-class HostError : public Fidelity, public ::testing::WithParamInterface<Failing> {};
+using HostError = FidelityOf<EngineCases<Failing>>;
 
 TEST_P(HostError, CarriesTheHostCodeAndText)
 {
-    const QString message = failure(GetParam().sql);
-    EXPECT_TRUE(message.startsWith(GetParam().expect)) << GetParam().sql << "\n" << message.toStdString();
+    const QString message = failure(param().sql);
+    EXPECT_TRUE(message.startsWith(param().expect)) << param().sql << "\n" << message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
+VELOR_CASES_ON_EACH_ENGINE(
     Codes, HostError,
     ::testing::Values(
-        Failing{"select * from nope", "ORA-00942: table or view does not exist (no such table: nope)"},
+        Failing{"select * from nope", "ORA-00942: table or view does not exist ("},
         Failing{"select naoexiste from velor_ven.carga", "ORA-00904: \"NAOEXISTE\": invalid identifier"},
         // A quoted name is a name, never a text, and matches exactly
         Failing{"select \"naoexiste\" from velor_ven.carga", "ORA-00904: \"naoexiste\": invalid identifier"},
@@ -214,19 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Sequences
         Failing{"select velor_ven.nao_existe.nextval from dual", "ORA-02289: sequence does not exist"}));
 
-TEST_F(Fidelity, ConcatenationWithNullKeepsTheValue)
+TEST_P(Fidelity, ConcatenationWithNullKeepsTheValue)
 {
     EXPECT_EQ(m_conn->execute("update velor_ven.carga set nome = nome || ''"), 3);
     EXPECT_EQ(printed("select nome from velor_ven.carga order by codigo"), "Frango; Boi; Suíno");
 }
 
-TEST_F(Fidelity, RownumLimitsWhatADeleteRemoves)
+TEST_P(Fidelity, RownumLimitsWhatADeleteRemoves)
 {
     EXPECT_EQ(m_conn->execute("delete from velor_ven.carga where codigo > 1 and rownum <= 1"), 1);
     EXPECT_EQ(printed("select codigo from velor_ven.carga order by codigo"), "1; 3");
 }
 
-TEST_F(Fidelity, DatesTakeTextsInTheSessionFormat)
+TEST_P(Fidelity, DatesTakeTextsInTheSessionFormat)
 {
     // Compared, stored and bound: the text is read as a date, never compared as a text.
     EXPECT_EQ(m_conn->execute("delete from velor_ven.carga where data < '01/01/2000'"), 0);
@@ -242,17 +246,18 @@ TEST_F(Fidelity, DatesTakeTextsInTheSessionFormat)
     EXPECT_EQ(q.fieldByName("codigo").asInteger(), 2);
 }
 
-TEST_F(Fidelity, TextsInsideBlocksReachTheBlockLimit)
+TEST_P(Fidelity, TextsInsideBlocksReachTheBlockLimit)
 {
-    m_conn->execute("BEGIN update velor_ven.carga set nome = lpad('x', 40000, 'y') where codigo = 1; END;");
-    EXPECT_EQ(printed("select length(nome) from velor_ven.carga where codigo = 1"), "32767");
+    createTables("CREATE TABLE velor_ven.nota(texto VARCHAR2(32767)); INSERT INTO velor_ven.nota VALUES ('x');");
+    m_conn->execute("BEGIN update velor_ven.nota set texto = lpad('x', 40000, 'y'); END;");
+    EXPECT_EQ(printed("select length(texto) from velor_ven.nota"), "32767");
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(printed("select length(lpad('x', 2000000000, 'ab')) from dual"), "4000");
     EXPECT_LT(clock.elapsed(), 2000);  // a limit, not a figure: the old way took half a minute
 }
 
-TEST_F(Fidelity, SequencesCountOnAndCurrvalFollowsTheSession)
+TEST_P(Fidelity, SequencesCountOnAndCurrvalFollowsTheSession)
 {
     EXPECT_TRUE(failure("select velor_ven.seq_carga.currval from dual").startsWith("ORA-02289")
                 || failure("select velor_ven.seq_carga.currval from dual").startsWith("ORA-08002"));

@@ -10,7 +10,7 @@ struct FunctionCase {
     const char* expect;  // the value as text; "<null>" for NULL
 };
 
-class HostFunction : public EngineFixture, public ::testing::WithParamInterface<FunctionCase> {};
+using HostFunction = EngineCases<FunctionCase>;
 
 QString shown(const QVariant& v)
 {
@@ -25,10 +25,10 @@ TEST_P(HostFunction, GivesTheHostDatabasesResult)
 {
     // 15/12/2026 10:30:00 is day 46371.4375.
     m_conn->setClock([] { return 46371.4375; });
-    EXPECT_EQ(shown(scalar(GetParam().sql)), QString(GetParam().expect)) << GetParam().sql;
+    EXPECT_EQ(shown(scalar(param().sql)), QString(param().expect)) << param().sql;
 }
 
-INSTANTIATE_TEST_SUITE_P(
+VELOR_CASES_ON_EACH_ENGINE(
     Edges, HostFunction,
     ::testing::Values(
         // DECODE matches NULL with NULL, compares numbers as numbers, falls back to the default
@@ -88,10 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"select length('') from dual", "<null>"},
         FunctionCase{"select case when 'A' like 'a%' then 1 else 0 end from dual", "0"}));
 
-TEST_F(EngineFixture, MonthNamesFollowTheSessionDateLanguage)
+using SessionDates = EngineTest;
+VELOR_ON_EACH_ENGINE(SessionDates);
+
+TEST_P(SessionDates, MonthNamesFollowTheSessionDateLanguage)
 {
     m_conn->setClock([] { return 46371.0; });
-    m_conn->state().dateLanguage = "BRAZILIAN PORTUGUESE";
+    setDateSettings("DD-MON-RR", "BRAZILIAN PORTUGUESE");
     EXPECT_EQ(scalar("select initcap(to_char(sysdate, 'mon/yyyy')) from dual").toString(), "Dez/2026");
     EXPECT_EQ(scalar("select to_char(to_date('01/02/2026','DD/MM/YYYY'), 'MON') from dual").toString(), "FEV");
 }

@@ -5,19 +5,32 @@
 
 namespace {
 
-class QueryTest : public EngineFixture {
+const char* const kCargas = "CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40), "
+                           "peso REAL, data DATE);"
+                           "INSERT INTO velor_ven.carga VALUES(1, 'Frango', 10.5, 46371.5), (2, 'Boi', 20, 46372),"
+                           "(3, 'Suíno', NULL, NULL);";
+
+class QueryTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        createTables(kCargas);
+    }
+};
+VELOR_ON_EACH_ENGINE(QueryTest);
+
+// Routines and role checks written in C++: the embedded engine's own.
+class EmbeddedQueryTest : public EngineFixture {
 protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        m_conn->exec("CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40), "
-                     "peso REAL, data DATE);"
-                     "INSERT INTO velor_ven.carga VALUES(1, 'Frango', 10.5, 46371.5), (2, 'Boi', 20, 46372),"
-                     "(3, 'Suíno', NULL, NULL);");
+        createTables(kCargas);
     }
 };
 
-TEST_F(QueryTest, NamedParametersBindOnceAndMatchWithoutCase)
+TEST_P(QueryTest, NamedParametersBindOnceAndMatchWithoutCase)
 {
     db::Query q;
     q.sql().add("select codigo from velor_ven.carga");
@@ -38,7 +51,7 @@ TEST_F(QueryTest, NamedParametersBindOnceAndMatchWithoutCase)
     EXPECT_EQ(q.recordCount(), 3);
 }
 
-TEST_F(QueryTest, UnassignedParameterIsAnErrorWithTheStatement)
+TEST_P(QueryTest, UnassignedParameterIsAnErrorWithTheStatement)
 {
     db::Query q;
     q.sql().add("select * from velor_ven.carga where codigo = :x");
@@ -50,7 +63,7 @@ TEST_F(QueryTest, UnassignedParameterIsAnErrorWithTheStatement)
     }
 }
 
-TEST_F(QueryTest, FieldsAreTypedAndNamedAsTheHostReturnsThem)
+TEST_P(QueryTest, FieldsAreTypedAndNamedAsTheHostReturnsThem)
 {
     db::Query q;
     q.sql().add("select c.*, nome apelido, trunc(data) \"Dia\", peso * 2 dobro from velor_ven.carga c order by 1");
@@ -67,7 +80,7 @@ TEST_F(QueryTest, FieldsAreTypedAndNamedAsTheHostReturnsThem)
     EXPECT_THROW(q.fieldByName("nada"), db::DatabaseError);
 }
 
-TEST_F(QueryTest, NavigationAndBookmarks)
+TEST_P(QueryTest, NavigationAndBookmarks)
 {
     db::Query q;
     q.sql().add("select codigo from velor_ven.carga order by codigo");
@@ -94,7 +107,7 @@ TEST_F(QueryTest, NavigationAndBookmarks)
     EXPECT_EQ(empty.recordCount(), 0);
 }
 
-TEST_F(QueryTest, CachedUpdatesStayInMemory)
+TEST_P(QueryTest, CachedUpdatesStayInMemory)
 {
     db::Query q;
     q.sql().add("select codigo, 0 sel from velor_ven.carga order by codigo");
@@ -114,7 +127,7 @@ TEST_F(QueryTest, CachedUpdatesStayInMemory)
     EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 3);  // nothing written
 }
 
-TEST_F(QueryTest, OneStatementPerCallNeverMore)
+TEST_P(QueryTest, OneStatementPerCallNeverMore)
 {
     db::Query q;
     q.sql().add("select 1 from dual; delete from velor_ven.carga");
@@ -122,11 +135,11 @@ TEST_F(QueryTest, OneStatementPerCallNeverMore)
     EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 3);
 }
 
-TEST_F(QueryTest, BlocksCallProceduresAndRunDmlAtomically)
+TEST_F(EmbeddedQueryTest, BlocksCallProceduresAndRunDmlAtomically)
 {
     QVariantList seen;
-    m_conn->registerProcedure("VELOR.PKG_TESTE.GUARDA", [&](db::Connection&, const QVariantList& a) { seen = a; });
-    m_conn->registerProcedure("VELOR.PKG_TESTE.FALHA", [](db::Connection&, const QVariantList&) {
+    embedded().registerProcedure("VELOR.PKG_TESTE.GUARDA", [&](db::Connection&, const QVariantList& a) { seen = a; });
+    embedded().registerProcedure("VELOR.PKG_TESTE.FALHA", [](db::Connection&, const QVariantList&) {
         throw db::DatabaseError("ORA-20100: CTB_ONLINE - falhou");
     });
     db::Query q;
@@ -152,9 +165,9 @@ TEST_F(QueryTest, BlocksCallProceduresAndRunDmlAtomically)
     EXPECT_THROW(unknown.execSQL(), db::DatabaseError);
 }
 
-TEST_F(QueryTest, SetRoleIsCheckedAndItsPasswordNeverShown)
+TEST_F(EmbeddedQueryTest, SetRoleIsCheckedAndItsPasswordNeverShown)
 {
-    m_conn->setRoleCheck([](db::Connection&, const QString& role, const QString& pwd) {
+    embedded().setRoleCheck([](db::Connection&, const QString& role, const QString& pwd) {
         if (role != "VELOR_USER" || pwd != "certa")
             throw db::DatabaseError("ORA-01979: missing or invalid password for role");
     });
@@ -173,11 +186,13 @@ TEST_F(QueryTest, SetRoleIsCheckedAndItsPasswordNeverShown)
     EXPECT_TRUE(m_conn->state().roles.contains("VELOR_USER"));
 }
 
-TEST_F(QueryTest, PasswordsNeverShowInErrorsOrStatementCopies)
+TEST_P(QueryTest, PasswordsNeverShowInErrorsOrStatementCopies)
 {
-    m_conn->setRoleCheck([](db::Connection&, const QString&, const QString&) {
-        throw db::DatabaseError("ORA-01979: missing or invalid password for role");
-    });
+    // The server checks the role's password itself.
+    if (!onServer())
+        embedded().setRoleCheck([](db::Connection&, const QString&, const QString&) {
+            throw db::DatabaseError("ORA-01979: missing or invalid password for role");
+        });
     for (const char* sql : {"BEGIN SET ROLE VELOR_USER IDENTIFIED BY Segredo123; END;",
                             "SET ROLE VELOR_USER IDENTIFIED BY Segredo123.2024",
                             "BEGIN NULL; SET ROLE VELOR_USER IDENTIFIED BY \"Segredo123\"",
@@ -203,7 +218,7 @@ TEST_F(QueryTest, PasswordsNeverShowInErrorsOrStatementCopies)
 
 // Only :name is a parameter. Any other marker the embedded engine would take
 // is refused instead of running with NULL, in blocks too.
-TEST_F(QueryTest, OnlyColonNamesAreParameters)
+TEST_P(QueryTest, OnlyColonNamesAreParameters)
 {
     for (const char* sql : {"update velor_ven.carga set nome = $novo", "update velor_ven.carga set nome = ?",
                             "update velor_ven.carga set nome = @x", "update velor_ven.carga set nome = ?2",
@@ -228,7 +243,22 @@ TEST_F(QueryTest, OnlyColonNamesAreParameters)
     EXPECT_EQ(scalar("select count(*) as \"a$?\" from velor_ven.carga where nome <> '$x ? @y' /* ? */ -- $z").toInt(), 3);
 }
 
-TEST_F(QueryTest, DatesBindAsDayCounts)
+TEST_P(QueryTest, ABlockRunsWholeOrNotAtAll)
+{
+    m_conn->execute("BEGIN DELETE velor_ven.carga WHERE codigo = 1; UPDATE velor_ven.carga SET peso = 1; END;");
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga where peso = 1").toInt(), 2);
+    try {
+        m_conn->execute("BEGIN\n  DELETE velor_ven.carga WHERE codigo = 2;\n"
+                        "  INSERT INTO velor_ven.carga (codigo) VALUES (3);\nEND;");
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-00001")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("ORA-06512: at line 3")) << e.message().toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from velor_ven.carga").toInt(), 2);  // the delete went back too
+}
+
+TEST_P(QueryTest, DatesBindAsDayCounts)
 {
     db::Query q;
     q.sql().add("select count(*) from velor_ven.carga where trunc(data) between :ini and :fim");
