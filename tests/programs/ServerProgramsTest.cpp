@@ -2,6 +2,7 @@
 #include "../server/ServerScratch.h"
 
 #include <QDate>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -64,6 +65,12 @@ TEST(ServerPrograms, InitCreatesOnceAndThenRefusesTouchingNothing)
     EXPECT_EQ(pg.exec(summary).text(0, 0), before);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The same demo (seed and day) in a folder and on the server.
 class BothEngines : public ::testing::Test {
 protected:
@@ -90,6 +97,33 @@ protected:
 };
 ScratchDatabase* BothEngines::s_server = nullptr;
 QTemporaryDir* BothEngines::s_dir = nullptr;
+
+TEST_F(BothEngines, PrintedTextIsByteIdentical)
+{
+    if (noServer())
+        return;
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* outputOption;
+    } cases[] = {
+        {"varzelo documents", {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1"}, "--texto"},
+        {"tombelha documents", {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1"}, "--texto"},
+    };
+    for (const auto& c : cases) {
+        QByteArray outputs[2];
+        const QString dbs[2] = {folder(), s_server->uri()};
+        for (int i = 0; i < 2; ++i) {
+            const QString file = s_dir->filePath(QString("saida%1.txt").arg(i));
+            const ProgramRun r = run(QStringList{c.args.front(), "--db", dbs[i]} + c.args.mid(1)
+                                     + QStringList{c.outputOption, file});
+            ASSERT_EQ(r.code, 0) << c.name << " on " << dbs[i].toStdString() << ": " << r.err.toStdString();
+            outputs[i] = fileBytes(file);
+        }
+        EXPECT_GT(outputs[0].count('\n'), 1) << c.name;
+        EXPECT_EQ(outputs[1], outputs[0]) << c.name;
+    }
+}
 
 TEST_F(BothEngines, TwoProcessesSeeEachOthersCommittedRowsAndReadWithoutWaiting)
 {
