@@ -15,13 +15,13 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun run(const QStringList& args, int waitMs = 300000)
+ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& program = VELOR_CLI)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(VELOR_CLI, args);
+    p.start(program, args);
     if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
@@ -149,6 +149,15 @@ TEST_F(BothEngines, TwoProcessesSeeEachOthersCommittedRowsAndReadWithoutWaiting)
     writer.exec("commit");
     r = run(read);
     EXPECT_EQ(r.out, "DESCRICAO\nEm alteração\n");
+}
+
+TEST_F(BothEngines, TheHostLoadsAndSynchronisesTheLibraryOnTheServer)
+{
+    if (noServer())
+        return;
+    const ProgramRun r = run({"--db", s_server->uri(), "--biblioteca", VELOR_PLUGIN, "--verificar"}, 300000, VELOR_HOST);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("sincronizada")) << r.out.toStdString();
 }
 
 } // namespace
