@@ -20,8 +20,6 @@ function(velor_add_test)
   endif()
   set(server_props)
   if(T_SERVER AND VELOR_SERVER_TESTS)
-    # One variable per property: the test discovery writes a list-valued
-    # property as separate values, which would lose all but the first.
     set(server_props FIXTURES_REQUIRED VelorServer
       ENVIRONMENT "VELOR_TEST_SERVER=${VELOR_TEST_SERVER_URI}"
       ENVIRONMENT_MODIFICATION "PGPASSFILE=set:${VELOR_TEST_SERVER_DIR}/pgpass")
