@@ -77,7 +77,7 @@ QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

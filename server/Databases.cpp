@@ -7,7 +7,6 @@
 #include "db/DatabaseError.h"
 #include "db/Session.h"
 
-
 namespace server {
 
 namespace {
@@ -22,7 +21,7 @@ QString paramValue(const QStringList& params, const QString& name)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 void createAnyDatabase(const QString& name, int demoLoads, const embedded::DemoOptions& options)
 {
@@ -51,4 +50,4 @@ void registerDriver()
     });
 }
 
-} // namespace server
+}  // namespace server

@@ -8,7 +8,7 @@
 
 namespace db {
 class Connection;
-}
+}  // namespace db
 
 // A database named by a folder (the embedded engine) or by a server URI:
 // the programs take either wherever they take a database.
@@ -26,4 +26,4 @@ std::unique_ptr<db::Connection> openAnyDatabase(const QString& name, const QStri
 // the login; an empty password on a server leaves it to libpq's files.
 void registerDriver();
 
-} // namespace server
+}  // namespace server

@@ -69,18 +69,27 @@ void appendValue(QByteArray& line, sqlite3_stmt* st, int col)
         for (int i = 0; i < size; ++i) {
             const char c = text[i];
             switch (c) {
-            case '\\': line += "\\\\"; break;
-            case '\t': line += "\\t"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            default: line += c;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
             }
         }
     }
     }
 }
 
-} // namespace
+}  // namespace
 
 void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress)
 {
@@ -95,8 +104,9 @@ void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>&
                                      "and name not like 'sqlite\\_%' escape '\\' order by name")
                           .arg(schema));
         while (list.next()) {
-            const QString table =
-                schema + u'.' + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt(), 0)));
+            const QString table = schema + u'.'
+                                  + QString::fromUtf8(
+                                      reinterpret_cast<const char*>(sqlite3_column_text(list.stmt(), 0)));
             if (kServerOwn.contains(table))
                 continue;
             Rows count(db, QStringLiteral("select count(*) from %1").arg(table));
@@ -148,4 +158,4 @@ void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>&
     }
 }
 
-} // namespace server
+}  // namespace server

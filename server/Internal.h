@@ -18,4 +18,4 @@ class PgConnection;
 // `from` is the embedded database's handle.
 void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress);
 
-} // namespace server
+}  // namespace server

@@ -55,9 +55,8 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
     values.push_back(nullptr);
     m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!m_conn)
-        throw std::runtime_error(QStringLiteral("Sem memória para conectar ao servidor %1.")
-                                     .arg(displayName(uri))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Sem memória para conectar ao servidor %1.").arg(displayName(uri)).toStdString());
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
@@ -141,8 +140,7 @@ QString PgConnection::sessionUser()
 
 QByteArray PgConnection::passwordVerifier(const QString& role, const QString& password)
 {
-    char* v = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), role.toUtf8().constData(),
-                                    "scram-sha-256");
+    char* v = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
     if (!v)
         fail(QStringLiteral("Não foi possível cifrar a senha do papel %1").arg(role));
     QByteArray out(v);
@@ -150,4 +148,4 @@ QByteArray PgConnection::passwordVerifier(const QString& role, const QString& pa
     return out;
 }
 
-} // namespace server
+}  // namespace server

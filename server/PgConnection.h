@@ -64,4 +64,4 @@ private:
     pg_conn* m_conn = nullptr;
 };
 
-} // namespace server
+}  // namespace server

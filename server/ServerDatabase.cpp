@@ -73,7 +73,9 @@ void setUpRole(PgConnection& pg)
                                              .toStdString());
             return;
         }
-        pg.exec(QByteArray("create role ") + kRole + " nologin");
+        // Another database's creation may make it at the same moment.
+        pg.exec(QByteArray("do $$ begin create role ") + kRole
+                + " nologin; exception when duplicate_object or unique_violation then null; end $$");
     }
     // The role's password is checked by the server when the handler enables
     // the role: the role then logs in, with the password's verifier only.
@@ -101,7 +103,7 @@ std::function<void(int)> share(const std::function<void(int)>& progress, int fro
     return [progress, from, to](int pct) { progress(from + (to - from) * pct / 100); };
 }
 
-} // namespace
+}  // namespace
 
 bool isServerUri(const QString& name)
 {
@@ -114,11 +116,13 @@ void checkUri(const QString& uri)
 {
     if (!isServerUri(uri))
         throw std::runtime_error(
-            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.").toStdString());
+            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.")
+                .toStdString());
     const ConnInfo info(uri);
     if (!info.valid())
         throw std::runtime_error(
-            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.").toStdString());
+            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.")
+                .toStdString());
     if (!info.value("password").isEmpty())
         throw std::runtime_error(QStringLiteral("O endereço do servidor não pode conter a senha. Informe-a em "
                                                 "VELOR_DB_PASSWORD ou no arquivo .pgpass.")
@@ -208,8 +212,9 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
         throw db::DatabaseError(QString::fromUtf8(e.what()));
     }
     // The URI's login is the one the server checks; `user` only stands in
-    // for a URI that names none.
-    const QString login = ConnInfo(uri).value("user").isEmpty() ? user.trimmed() : QString();
+    // for a URI that names none, spelt as the server folds a host user name
+    // written without quotes.
+    const QString login = ConnInfo(uri).value("user").isEmpty() ? user.trimmed().toLower() : QString();
     auto conn = db::openServerConnection(uri, login, password, embedded::schemaNames());
     // A database without the library's schemas is no database of this
     // system: the statements would fail later and less clearly.
@@ -220,4 +225,4 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
     return conn;
 }
 
-} // namespace server
+}  // namespace server

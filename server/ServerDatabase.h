@@ -8,7 +8,7 @@
 
 namespace db {
 class Connection;
-}
+}  // namespace db
 
 // The server database (PostgreSQL): the nine schemas with the tables, views
 // and indexes of the embedded folder, the stored routines in PL/pgSQL, the
@@ -45,4 +45,4 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
 // The server checks the password. Throws db::DatabaseError.
 std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& user, const QString& password);
 
-} // namespace server
+}  // namespace server

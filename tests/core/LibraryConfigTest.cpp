@@ -29,7 +29,8 @@ TEST(LibraryConfig, TheFilesPasswordIsNotUsedForAServer)
     for (const auto& c : cases) {
         QFile ini(file);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QByteArray("[Database]\nServer=") + c.server + "\nUser=ana\nPassword=DoArquivo\nRolePassword=Papel\n");
+        ini.write(QByteArray("[Database]\nServer=") + c.server
+                  + "\nUser=ana\nPassword=DoArquivo\nRolePassword=Papel\n");
         ini.close();
         if (c.envPassword)
             qputenv("VELOR_DB_PASSWORD", c.envPassword);
@@ -43,4 +44,4 @@ TEST(LibraryConfig, TheFilesPasswordIsNotUsedForAServer)
     qunsetenv("VELOR_CARGAS_CONFIG");
 }
 
-} // namespace
+}  // namespace

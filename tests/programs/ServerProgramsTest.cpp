@@ -30,7 +30,6 @@ ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& prog
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-
 TEST(ServerPrograms, AUriWithAPasswordIsRefusedWithoutShowingIt)
 {
     const QString uri = "postgresql://ana:Segredo9@127.0.0.1:1/cargas";
@@ -130,8 +129,9 @@ TEST_F(BothEngines, TwoProcessesSeeEachOthersCommittedRowsAndReadWithoutWaiting)
     if (noServer())
         return;
     const QString db = s_server->uri();
-    ProgramRun r = run({"sql", "--db", db, "insert into velor_ven.setor_entrega (sequencial_setor_entrega, descricao) "
-                                           "values (950, 'Litoral')"});
+    ProgramRun r = run({"sql", "--db", db,
+                        "insert into velor_ven.setor_entrega (sequencial_setor_entrega, descricao) "
+                        "values (950, 'Litoral')"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList read = {"sql", "--db", db,
                               "select descricao from velor_ven.setor_entrega where sequencial_setor_entrega = 950"};
@@ -142,7 +142,8 @@ TEST_F(BothEngines, TwoProcessesSeeEachOthersCommittedRowsAndReadWithoutWaiting)
     // A writer holding the row in an open transaction: the reading process
     // sees the committed text and does not wait for it.
     auto writer = s_server->connect();
-    writer.exec("begin; update velor_ven.setor_entrega set descricao = 'Em alteração' where sequencial_setor_entrega = 950");
+    writer.exec(
+        "begin; update velor_ven.setor_entrega set descricao = 'Em alteração' where sequencial_setor_entrega = 950");
     r = run(read, 30000);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "DESCRICAO\nLitoral\n");
@@ -155,9 +156,10 @@ TEST_F(BothEngines, TheHostLoadsAndSynchronisesTheLibraryOnTheServer)
 {
     if (noServer())
         return;
-    const ProgramRun r = run({"--db", s_server->uri(), "--biblioteca", VELOR_PLUGIN, "--verificar"}, 300000, VELOR_HOST);
+    const ProgramRun r = run({"--db", s_server->uri(), "--biblioteca", VELOR_PLUGIN, "--verificar"}, 300000,
+                             VELOR_HOST);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("sincronizada")) << r.out.toStdString();
 }
 
-} // namespace
+}  // namespace

@@ -6,11 +6,13 @@
 #include "ServerScratch.h"
 
 #include "db/Connection.h"
+#include "db/DatabaseError.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/ServerDatabase.h"
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -66,12 +68,14 @@ QMap<QString, QList<Column>> embeddedTables(sqlite3* conn)
     QMap<QString, QList<Column>> tables;
     for (const QString& schema : embedded::schemaNames()) {
         QStringList names;
-        eachRow(conn, QString("select name from %1.sqlite_master where type = 'table' and name not like 'sqlite%'").arg(schema),
-                [&](sqlite3_stmt* st) { names << text(st, 0); });
+        eachRow(
+            conn,
+            QString("select name from %1.sqlite_master where type = 'table' and name not like 'sqlite%'").arg(schema),
+            [&](sqlite3_stmt* st) { names << text(st, 0); });
         for (const QString& t : names)
             eachRow(conn, QString("pragma %1.table_info(%2)").arg(schema, t), [&](sqlite3_stmt* st) {
-                tables[schema + "." + t] << Column{text(st, 1), serverType(text(st, 2)),
-                                                   sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 5) != 0};
+                tables[schema + "." + t] << Column{text(st, 1), serverType(text(st, 2)), sqlite3_column_int(st, 3) != 0,
+                                                   sqlite3_column_int(st, 5) != 0};
             });
     }
     return tables;
@@ -104,9 +108,10 @@ QMap<QString, QString> embeddedIndexes(sqlite3* conn)
     QMap<QString, QString> out;
     for (const QString& schema : embedded::schemaNames()) {
         QList<QPair<QString, QString>> indexes;
-        eachRow(conn,
-                QString("select name, tbl_name from %1.sqlite_master where type = 'index' and sql is not null").arg(schema),
-                [&](sqlite3_stmt* st) { indexes << qMakePair(text(st, 0), text(st, 1)); });
+        eachRow(
+            conn,
+            QString("select name, tbl_name from %1.sqlite_master where type = 'index' and sql is not null").arg(schema),
+            [&](sqlite3_stmt* st) { indexes << qMakePair(text(st, 0), text(st, 1)); });
         for (const auto& [index, table] : indexes) {
             QStringList cols;
             eachRow(conn, QString("pragma %1.index_info(%2)").arg(schema, index),
@@ -126,7 +131,8 @@ QMap<QString, QString> serverIndexes(server::PgConnection& pg)
 {
     QMap<QString, QString> out;
     const auto r = pg.exec(
-        "select n.nspname || '.' || i.relname, case when x.indisunique then 'unique ' else '' end || t.relname || '(' ||"
+        "select n.nspname || '.' || i.relname, case when x.indisunique then 'unique ' else '' end || t.relname || '(' "
+        "||"
         "       (select string_agg(a.attname, ',' order by k.n) from unnest(x.indkey) with ordinality k(att, n)"
         "          join pg_attribute a on a.attrelid = t.oid and a.attnum = k.att) || ')'"
         "  from pg_index x join pg_class i on i.oid = x.indexrelid join pg_class t on t.oid = x.indrelid"
@@ -195,8 +201,35 @@ TEST(ServerDatabase, InitRefusesADatabaseHoldingAnySchemaAndTouchesNothing)
     EXPECT_EQ(schemas.text(0, 0), "velor_fin");
     EXPECT_EQ(pg.exec("select count(*) from velor_fin.cliente").text(0, 0), "1");
     EXPECT_EQ(pg.exec("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                      "where n.nspname = 'velor_fin'").text(0, 0),
+                      "where n.nspname = 'velor_fin'")
+                  .text(0, 0),
               "1");
+}
+
+TEST(ServerDatabase, OpensAsTheUrisLoginElseTheGivenUserAndOnlyADatabaseOfTheSystem)
+{
+    ScratchDatabase scratch;
+    if (!scratch.available())
+        return;
+    try {
+        server::openDatabase(scratch.uri(), {}, {});
+        ADD_FAILURE() << "a database without the schemas was opened";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("velor init")) << e.message().toStdString();
+    }
+    server::createDatabase(scratch.uri(), 0);
+    QUrl withoutUser(scratch.uri());
+    const QString admin = withoutUser.userName().toUpper();
+    withoutUser.setUserName({});
+    const struct {
+        QString uri;
+        QString user;
+    } cases[] = {
+        {scratch.uri(), "OUTRO"},         // the URI's login wins
+        {withoutUser.toString(), admin},  // a host user name, folded as the server does
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(server::openDatabase(c.uri, c.user, {})->state().user, admin) << c.uri.toStdString();
 }
 
 TEST(ServerDatabase, AUriWithAPasswordIsRefusedWithoutEchoingIt)
@@ -333,4 +366,4 @@ TEST(ServerDatabase, DemoHoldsTheEmbeddedGeneratorsRowsForTheSameSeed)
     EXPECT_EQ(pg.exec("select count(*) from velor_ven.romaneio").text(0, 0).toInt(), 200);
 }
 
-} // namespace
+}  // namespace

@@ -76,7 +76,8 @@ TEST_F(ServerRoutines, FailedPostingsReasonsOutliveTheFailureUntilCleared)
               "123 46000 5");
     pg.exec("select velor_fis.pkg_inconsistencia_contabil__zera_inconsistencia();"
             "delete from velor_fis.inconsistencia_contabilizacao");
-    pg.exec("select velor_fis.pkg_inconsistencia_contabil__adiciona_inconsistencia(1, 0, 9, 'NS', 'a''b\\c', 'motivo')");
+    pg.exec(
+        "select velor_fis.pkg_inconsistencia_contabil__adiciona_inconsistencia(1, 0, 9, 'NS', 'a''b\\c', 'motivo')");
     pg.exec("select velor_fis.pkg_inconsistencia_contabil__grava_inconsistencia()");
     EXPECT_EQ(value(pg, "select documento || '/' || descricao_erro from velor_fis.inconsistencia_contabilizacao"),
               "a'b\\c/motivo");
@@ -92,7 +93,8 @@ TEST_F(ServerRoutines, HandOffRowsArePrivateToTheirSession)
         return;
     auto a = s_db->connect();
     auto b = s_db->connect();
-    a.exec("insert into velor.velor_session (name, c_value, n_value) values ('EMPRESA', 'A', 1), ('USUARIO', 'ANA', null)");
+    a.exec("insert into velor.velor_session (name, c_value, n_value) values ('EMPRESA', 'A', 1), ('USUARIO', 'ANA', "
+           "null)");
     b.exec("insert into velor.velor_session (name, c_value) values ('EMPRESA', 'B')");
     EXPECT_EQ(value(a, "select string_agg(name || '=' || c_value, ',' order by name) from velor.velor_session"),
               "EMPRESA=A,USUARIO=ANA");
@@ -127,4 +129,4 @@ TEST_F(ServerRoutines, CommittedRowsAreSeenAndReadsAreNeverBlockedByAnothersWrit
                 "delete from velor_ven.setor_entrega");
 }
 
-} // namespace
+}  // namespace
