@@ -346,10 +346,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                     std::vector<QString> args;
                     int from = open + 1;
                     for (int c : commas) {
-                        args.push_back(translateRange(from, c - 1));
+                        args.push_back(translateRange(from, c - 1).trimmed());
                         from = c + 1;
                     }
-                    args.push_back(translateRange(from, close - 1));
+                    args.push_back(translateRange(from, close - 1).trimmed());
                     s += QLatin1String("CASE");
                     size_t k = 1;
                     for (; k + 1 < args.size(); k += 2)

@@ -18,12 +18,18 @@
 #include <vector>
 
 // The engines a case runs on: the embedded one always, the server when the
-// test run has one (VELOR_TEST_SERVER, a superuser URI).
+// test run has one (VELOR_TEST_SERVER, a superuser URI). A build that runs
+// the server cases lists them even without a server, as ctest lists the
+// cases before it starts the server.
 enum class TestEngine { Embedded, Server };
 
 inline std::vector<TestEngine> testEngines()
 {
-    if (qEnvironmentVariableIsEmpty("VELOR_TEST_SERVER"))
+    bool server = !qEnvironmentVariableIsEmpty("VELOR_TEST_SERVER");
+#ifdef VELOR_SERVER_CASES
+    server = server || GTEST_FLAG_GET(list_tests);
+#endif
+    if (!server)
         return {TestEngine::Embedded};
     return {TestEngine::Embedded, TestEngine::Server};
 }
@@ -95,7 +101,8 @@ protected:
     void TearDown() override
     {
         m_db.reset();
-        db::Session::defaultSession().closeConnection(m_handle);
+        if (m_handle)
+            db::Session::defaultSession().closeConnection(m_handle);
         m_scratch.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "db/HostDialect.h"
+#include "db/HostExpressions.h"
 
 #include "../support/QtPrinters.h"
 
@@ -55,6 +56,35 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select 1 /* a / b :x */ -- c / d :y\n from t", "select 1 /* a / b :x */ -- c / d :y\n from t"},
         TranslateCase{"select x from a minus select x from b", "select x from a EXCEPT select x from b"},
         TranslateCase{"select 1 from dual;", "select 1 from dual"}));
+
+class TranslateForServer : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(TranslateForServer, QualifiesBuiltinsAndRoutines)
+{
+    EXPECT_EQ(translateTyped(GetParam().host, knownRoutine, {}, {}, Target::Server).sql, QString(GetParam().engine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostDialect, TranslateForServer,
+    ::testing::Values(
+        TranslateCase{"select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual",
+                      "select velor.pkg_velor__get_empresa() EMPRESA from velor_host.dual"},
+        TranslateCase{"select nvl(a, :x), sysdate from t where b = :X or c = :y",
+                      "select velor_host.nvl(a, $1), velor_host.sysdate() from t where b = $1 or c = $2"},
+        // DECODE becomes CASE, its expression repeated for each search.
+        TranslateCase{"select decode(a, 1, 'um', null, 'nada', 'outro') from t",
+                      "select CASE WHEN velor_host.decode_eq(a, 1) THEN 'um' WHEN velor_host.decode_eq(a, null) "
+                      "THEN 'nada' ELSE 'outro' END from t"},
+        // Quoted names: upper case is the server's unquoted lower case.
+        TranslateCase{"select 1 \"NOME\", 2 \"Nome\" from dual",
+                      "select 1 \"nome\", 2 \"Nome\x01" "0111\" from velor_host.dual"},
+        TranslateCase{"select 'a' || x from t", "select velor_host.concat(velor_host.velor_text('a') , velor_host.velor_text(x)) from t"},
+        TranslateCase{"select s.seq.nextval from dual", "select velor_host.VELOR_NEXTVAL('S.SEQ') from velor_host.dual"},
+        // A subquery in FROM gets the name the server wants.
+        TranslateCase{"select * from (select 1 a from dual)",
+                      "select * from (select 1 a from velor_host.dual) velor_subquery_16"},
+        TranslateCase{"select * from (select 1 a from dual) x where a = 1",
+                      "select * from (select 1 a from velor_host.dual) x where a = 1"}));
 
 TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
 {
