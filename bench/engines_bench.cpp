@@ -96,9 +96,8 @@ int main(int argc, char** argv)
     const QString uri = qEnvironmentVariable("VELOR_BENCH_SERVER");
     embedded::DemoOptions options;
     options.referenceDay = embedded::kDefaultReferenceDay;
-    // The loads' permissions go to the same user on both engines; the
-    // statement reads every company either way.
-    options.user = "VELOR_BENCH";
+    // The demo's company permissions go to VELOR on the embedded engine and
+    // to the URI's login on the server: the login of each run below.
 
     try {
         QElapsedTimer timer;
