@@ -81,9 +81,15 @@ protected:
     std::unique_ptr<db::Connection> conn;
 };
 
+// The server instances run when the test run has a server; ctest lists the
+// cases before it starts the server, so a listing names them too.
 std::vector<Engine> engines()
 {
-    if (testServerUri().isEmpty())
+    bool server = !testServerUri().isEmpty();
+#ifdef VELOR_SERVER_CASES
+    server = server || GTEST_FLAG_GET(list_tests);
+#endif
+    if (!server)
         return {Engine::Embedded};
     return {Engine::Embedded, Engine::Server};
 }
