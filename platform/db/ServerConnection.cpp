@@ -459,7 +459,7 @@ public:
         const QByteArray text = nativeSql.toUtf8();
         Result r(PQexec(m_conn.get(), text.constData()));
         check(r, nativeSql);
-        forgetCatalog(nativeSql);
+        forgetCatalog();  // a script may change the catalog anywhere in it
     }
 
     void callProcedure(const QString& name, const QVariantList& args) override
@@ -597,16 +597,17 @@ private:
     }
 
     // Catalog caches hold until a statement changes the catalog.
-    void forgetCatalog(const QString& sql)
+    static bool changesCatalog(const QString& sql)
     {
         const QString w = firstWord(sql);
-        if (w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
-            || sql.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
-            m_catalog.clear();
-            m_tableTypes.clear();
-            m_routines.clear();
-            loadRoutines();
-        }
+        return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP");
+    }
+    void forgetCatalog()
+    {
+        m_catalog.clear();
+        m_tableTypes.clear();
+        m_routines.clear();
+        loadRoutines();
     }
 
     void applyClock()
@@ -653,7 +654,8 @@ private:
             && field(r.get(), PG_DIAG_SQLSTATE) == QLatin1String("42P18"))
             r = send(true);
         check(r, hostSql);
-        forgetCatalog(hostSql);
+        if (changesCatalog(hostSql))
+            forgetCatalog();
         m_lastChanged = std::atoll(PQcmdTuples(r.get()));
         PGresult* res = r.get();
         const int n = PQnfields(res);

@@ -268,4 +268,56 @@ TEST_P(QueryTest, DatesBindAsDayCounts)
     EXPECT_EQ(q.field(0).asInteger(), 1);
 }
 
+// Two sessions of one server database: a read never waits for another
+// session's uncommitted write and sees its work once committed.
+TEST(ServerSessions, ReadsNeverWaitForAnotherSessionsWrites)
+{
+    if (qEnvironmentVariableIsEmpty("VELOR_TEST_SERVER"))
+        return;  // the embedded engine has one session per folder lock; see the embedded tests
+    ScratchServerDatabase scratch({"velor", "velor_ven"});
+    auto writer = db::openServerConnection(scratch.uri(), {}, {}, {"velor", "velor_ven"});
+    auto reader = db::openServerConnection(scratch.uri(), {}, {}, {"velor", "velor_ven"});
+    writer->exec("CREATE TABLE velor_ven.carga(codigo bigint PRIMARY KEY, nome varchar(40));"
+                 "INSERT INTO velor_ven.carga VALUES (1, 'Frango')");
+    reader->exec("SET statement_timeout = '5s'");  // a read that waited would fail here, not hang
+    auto nome = [&] {
+        auto st = reader->prepare("select nome from velor_ven.carga where codigo = 1", {});
+        EXPECT_TRUE(st->step());
+        return st->value(0).toString();
+    };
+    writer->exec("BEGIN; UPDATE velor_ven.carga SET nome = 'Boi' WHERE codigo = 1");
+    EXPECT_EQ(nome(), "Frango");
+    writer->exec("COMMIT");
+    EXPECT_EQ(nome(), "Boi");
+}
+
+// SET ROLE ... IDENTIFIED BY on the server: the server checks the role's
+// password; a wrong one is the host's ORA-01979 and never shows.
+TEST(ServerSessions, SetRoleChecksThePasswordOnTheServer)
+{
+    if (qEnvironmentVariableIsEmpty("VELOR_TEST_SERVER"))
+        return;  // the embedded engine's role check has its own case above
+    ScratchServerDatabase scratch({"velor"});
+    const QString role = QStringLiteral("velor_test_papel_%1").arg(QCoreApplication::applicationPid());
+    auto admin = db::openServerConnection(scratch.uri());
+    admin->exec(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'Certa123'").arg(role));
+    {
+        auto conn = db::openServerConnection(scratch.uri(), {}, {}, {"velor"});
+        try {
+            conn->execute(QStringLiteral("SET ROLE %1 IDENTIFIED BY Errada99").arg(role.toUpper()));
+            FAIL();
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-01979")) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("Errada99"));
+            EXPECT_FALSE(e.sql().contains("Errada99"));
+        }
+        conn->execute(QStringLiteral("SET ROLE %1 IDENTIFIED BY Certa123").arg(role.toUpper()));
+        EXPECT_TRUE(conn->state().roles.contains(role.toUpper()));
+        auto st = conn->prepare("select current_user from dual", {});
+        ASSERT_TRUE(st->step());
+        EXPECT_EQ(st->value(0).toString(), role);
+    }
+    admin->exec(QStringLiteral("DROP ROLE %1").arg(role));
+}
+
 } // namespace
