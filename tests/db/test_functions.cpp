@@ -86,6 +86,7 @@ VELOR_CASES_ON_EACH_ENGINE(
         FunctionCase{"select least(3, 1.5, 2) from dual", "1.5"},
         FunctionCase{"select greatest(1, null) from dual", "<null>"},
         FunctionCase{"select length('') from dual", "<null>"},
+        FunctionCase{"select length(12.5) from dual", "4"},
         FunctionCase{"select case when 'A' like 'a%' then 1 else 0 end from dual", "0"}));
 
 using SessionDates = EngineTest;

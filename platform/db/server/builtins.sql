@@ -850,3 +850,9 @@ END $$;
 
 CREATE FUNCTION velor_host.velor_number_to_char(v double precision, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT velor_host.velor_number_to_char(v::numeric, fmt) $$;
+
+CREATE FUNCTION velor_host.length(s text) RETURNS integer
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.length(s), 0) $$;
+
+CREATE FUNCTION velor_host.length(v numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.length(velor_host.velor_text(v)) $$;
