@@ -2,13 +2,13 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "embedded/EmbeddedDatabase.h"
+#include "server/Databases.h"
 
 #include <stdexcept>
 
 CommandDatabase::CommandDatabase(const QString& folder, const QString& user) : m_user(user.trimmed().toUpper())
 {
-    auto conn = embedded::openDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
+    auto conn = server::openAnyDatabase(folder, user, qEnvironmentVariable("VELOR_DB_PASSWORD"));
     m_handle = db::Session::defaultSession().adoptConnection(std::move(conn));
     m_database.setDatabaseName(QStringLiteral("Data_Base"));
     m_database.setHandle(m_handle);

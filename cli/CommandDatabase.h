@@ -9,8 +9,10 @@ namespace db {
 class Connection;
 }
 
-// A database folder opened for one command: a connection of the default
-// session, logged in as `user` with the password of VELOR_DB_PASSWORD, and
+// A database (a folder or a server URI) opened for one command: a
+// connection of the default session, logged in as `user` (on a server, the
+// URI's user when it names one) with the password of VELOR_DB_PASSWORD (on
+// a server, else libpq's .pgpass or service file), and
 // a "Data_Base" component on it, as the library's statements expect. Both
 // go when the object does. Throws db::DatabaseError.
 class CommandDatabase {

@@ -177,7 +177,8 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     CommandLine cl(QStringLiteral("velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa "
                                   "[--transportadora N] [--veiculo N] [--usuario U] (--csv ARQ | --xlsx ARQ | --xls ARQ)"));
-    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA|URI"),
+                 QStringLiteral("pasta do banco de dados, ou postgresql://usuario@servidor:porta/banco"));
     cl.addOption(QStringLiteral("empresa"), QStringLiteral("N"), QStringLiteral("código da empresa, 0 para todas"));
     cl.addOption(QStringLiteral("de"), QStringLiteral("dd/mm/aaaa"), QStringLiteral("data inicial"));
     cl.addOption(QStringLiteral("ate"), QStringLiteral("dd/mm/aaaa"), QStringLiteral("data final"));

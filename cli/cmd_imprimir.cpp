@@ -124,7 +124,8 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
                                   "[--empresa E] [--usuario U] "
                                   "(--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) "
                                   "[--deslocamento LINHAS,COLUNAS]"));
-    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA|URI"),
+                 QStringLiteral("pasta do banco de dados, ou postgresql://usuario@servidor:porta/banco"));
     cl.addOption(QStringLiteral("layout"), QStringLiteral("varzelo|tombelha"), QStringLiteral("layout do formulário"));
     cl.addOption(QStringLiteral("ctrc"), QStringLiteral("N[,N...]"),
                  QStringLiteral("números dos conhecimentos, na ordem de impressão"));

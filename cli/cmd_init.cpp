@@ -4,16 +4,20 @@
 #include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "server/Databases.h"
 
 #include <QDate>
 
-// velor init --db DIR [--demo LOADS] [--semente N]
-// Creates a database folder with the schema, and demo data with about LOADS
-// loads when asked. An existing database is never touched.
+// velor init --db DIR|URI [--demo LOADS] [--semente N]
+// Creates a database folder, or the schemas on an empty server database,
+// with demo data of about LOADS loads when asked. An existing database is
+// never touched.
 int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    CommandLine cl(QStringLiteral("velor init --db PASTA [--demo CARGAS] [--semente N]"));
-    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do novo banco de dados"));
+    CommandLine cl(QStringLiteral("velor init --db PASTA|URI [--demo CARGAS] [--semente N]"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA|URI"),
+                 QStringLiteral("pasta do novo banco de dados, ou postgresql://usuario@servidor:porta/banco "
+                                "(senha em VELOR_DB_PASSWORD ou no arquivo .pgpass)"));
     cl.addOption(QStringLiteral("demo"), QStringLiteral("CARGAS"),
                  QStringLiteral("gera dados de demonstração com cerca de CARGAS cargas"));
     cl.addOption(QStringLiteral("semente"), QStringLiteral("N"),
@@ -47,7 +51,7 @@ int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     };
     try {
-        embedded::createDatabase(folder, loads, opt);
+        server::createAnyDatabase(folder, loads, opt);
     } catch (const db::DatabaseError& e) {
         err << e.message() << "\n";
         return 1;

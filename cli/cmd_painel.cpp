@@ -117,7 +117,7 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
     const auto opcao = [&](const char* nome, const char* valor, const char* descricao) {
         cl.addOption(QLatin1String(nome), QString::fromUtf8(valor), QString::fromUtf8(descricao));
     };
-    opcao("db", "PASTA", "pasta do banco de dados");
+    opcao("db", "PASTA|URI", "pasta do banco de dados, ou postgresql://usuario@servidor:porta/banco");
     opcao("empresa", "N", "código da empresa, 0 para todas as permitidas");
     opcao("de", "dd/mm/aaaa", "data inicial");
     opcao("ate", "dd/mm/aaaa", "data final");

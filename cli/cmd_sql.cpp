@@ -19,7 +19,8 @@
 int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     CommandLine cl(QStringLiteral("velor sql --db PASTA [--usuario U] COMANDO"));
-    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA"), QStringLiteral("pasta do banco de dados"));
+    cl.addOption(QStringLiteral("db"), QStringLiteral("PASTA|URI"),
+                 QStringLiteral("pasta do banco de dados, ou postgresql://usuario@servidor:porta/banco"));
     cl.addOption(QStringLiteral("usuario"), QStringLiteral("U"),
                  QStringLiteral("usuário do banco (senão VELOR_DB_USER, senão VELOR)"));
     cl.allowPositional(QStringLiteral("COMANDO"), QStringLiteral("o comando SQL (as palavras são unidas por espaços)"));

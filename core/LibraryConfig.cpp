@@ -33,6 +33,12 @@ LibraryConfig LibraryConfig::load()
     };
     env("VELOR_DB_SERVER", c.serverName);
     env("VELOR_DB_USER", c.userName);
+    // A database server's login password is never kept in the settings
+    // file: it comes from the environment or libpq's own password files.
+    const QString server = c.serverName.trimmed();
+    if (server.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || server.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        c.password.clear();
     env("VELOR_DB_PASSWORD", c.password);
     env("VELOR_ROLE_PASSWORD", c.rolePassword);
     return c;

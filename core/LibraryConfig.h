@@ -10,6 +10,9 @@ namespace core {
 // environment leaves out, from the [Database] section (Server, User,
 // Password, RolePassword) of the file named by VELOR_CARGAS_CONFIG or of
 // "velor_cargas.ini" in the host executable's folder. Never logged or shown.
+// The server is a database folder or a URI postgresql://user@host:port/db;
+// for a URI the file's Password is not used (VELOR_DB_PASSWORD, else
+// libpq's .pgpass or service file).
 struct LibraryConfig {
     QString serverName;
     QString userName;

@@ -4,6 +4,8 @@
 #include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "server/Databases.h"
+#include "server/ServerDatabase.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,10 +24,12 @@ db::Connection& HostSession::connection() const
 
 void HostSession::open(const HostSettings& s, const std::function<void(int)>& demoProgress)
 {
-    embedded::registerDriver();
+    server::registerDriver();
     if (s.dbFolder.trimmed().isEmpty())
         throw db::DatabaseError(QStringLiteral("Informe a pasta do banco de dados."));
-    if (!QFileInfo::exists(QDir(s.dbFolder).filePath(QStringLiteral("velor.db")))) {
+    // A server database is made with velor init by whoever administers the
+    // server; a folder may be made here.
+    if (!server::isServerUri(s.dbFolder) && !QFileInfo::exists(QDir(s.dbFolder).filePath(QStringLiteral("velor.db")))) {
         if (!s.createIfMissing)
             throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado na pasta %1.")
                                         .arg(QDir::toNativeSeparators(s.dbFolder)));

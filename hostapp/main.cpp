@@ -2,6 +2,7 @@
 // demo data) the embedded database, hands its connection and parameters to
 // the plug-in and offers the plug-in's features in menus.
 #include "HostSession.h"
+#include "server/ServerDatabase.h"
 #include "HostWindow.h"
 #include "PluginLibrary.h"
 
@@ -64,7 +65,10 @@ int main(int argc, char** argv)
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Aplicação hospedeira de referência da biblioteca de cargas."));
     cli.addHelpOption();
-    QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Pasta do banco de dados."), QStringLiteral("PASTA"));
+    QCommandLineOption dbOpt(QStringLiteral("db"),
+                             QStringLiteral("Pasta do banco de dados, ou endereço postgresql://usuario@servidor:porta/banco "
+                                            "(senha em VELOR_DB_PASSWORD ou no arquivo .pgpass)."),
+                             QStringLiteral("PASTA"));
     QCommandLineOption pluginOpt(QStringLiteral("biblioteca"), QStringLiteral("Caminho da biblioteca."), QStringLiteral("ARQUIVO"));
     QCommandLineOption companyOpt(QStringLiteral("empresa"), QStringLiteral("Empresa da sessão."), QStringLiteral("N"), QStringLiteral("1"));
     QCommandLineOption langOpt(QStringLiteral("idioma"), QStringLiteral("1 português, 2 espanhol, 3 inglês."), QStringLiteral("N"), QStringLiteral("1"));
@@ -83,7 +87,8 @@ int main(int argc, char** argv)
     s.dbFolder = cli.isSet(dbOpt) ? cli.value(dbOpt)
                                   : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                                         .filePath(QStringLiteral("demo-db"));
-    s.dbFolder = QDir(s.dbFolder).absolutePath();
+    if (!server::isServerUri(s.dbFolder))
+        s.dbFolder = QDir(s.dbFolder).absolutePath();
     // A check looks at what is there: it creates nothing and shows nothing.
     s.createIfMissing = !check;
     s.pluginPath = cli.isSet(pluginOpt) ? cli.value(pluginOpt) : defaultPluginPath();

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include "../server/ServerScratch.h"
+
 #include "embedded/EmbeddedDatabase.h"
+#include "server/ServerDatabase.h"
 
 #include "db/DatabaseError.h"
 
@@ -8,24 +11,102 @@
 
 namespace {
 
-class Routines : public ::testing::Test {
+enum class Engine { Embedded, Server };
+
+// The stored routines on each engine: an in-memory embedded database, and a
+// scratch server database when the run has a test server. The statements
+// are the library's, the same on both.
+class Routines : public ::testing::TestWithParam<Engine> {
 protected:
-    std::unique_ptr<db::SqliteConnection> conn = embedded::openMemoryDatabase("ANA");
+    void SetUp() override
+    {
+        if (GetParam() == Engine::Embedded) {
+            auto c = embedded::openMemoryDatabase("ANA");
+            m_embedded = c.get();
+            conn = std::move(c);
+            return;
+        }
+        m_scratch = std::make_unique<ScratchDatabase>();
+        server::createDatabase(m_scratch->uri(), 0);
+        conn = server::openDatabase(m_scratch->uri(), {}, {});
+        // The test logins reach the objects through the application role.
+        conn->exec("do $$ begin create role ana; exception when duplicate_object then null; end $$;"
+                   "do $$ begin create role beto; exception when duplicate_object then null; end $$;"
+                   "grant velor_user to ana, beto;"
+                   "alter role velor_user nologin password null");
+        login("ANA");
+    }
+
+    // Makes `user` the connection's login, the one whose company
+    // permissions count.
+    void login(const QString& user)
+    {
+        if (m_embedded)
+            conn->state().user = user;
+        else
+            conn->exec("reset session authorization; set session authorization " + user.toLower());
+    }
+
+    std::unique_ptr<db::Connection> anotherConnection()
+    {
+        if (m_embedded)
+            return embedded::openMemoryDatabase("ANA");
+        return server::openDatabase(m_scratch->uri(), {}, {});
+    }
+
+    void setRolePassword(const QString& role, const QString& password)
+    {
+        if (m_embedded) {
+            embedded::setRolePassword(*m_embedded, role, password);
+            return;
+        }
+        // The server keeps the role's password as a login of the role.
+        const QString user = conn->state().user.toLower();
+        conn->exec("reset session authorization; alter role " + role.toLower() + " login password '" + password
+                   + "'; set session authorization " + user);
+    }
+
+    // The session's date language and format.
+    QString dateConventions()
+    {
+        if (m_embedded)
+            return conn->state().dateLanguage + "|" + conn->state().nlsDateFormat;
+        return queryValue(*conn, "select current_setting('velor.nls_date_language', true) || '|' || "
+                                 "current_setting('velor.nls_date_format', true) from dual")
+            .toString();
+    }
+
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    db::SqliteConnection* m_embedded = nullptr;
+    std::unique_ptr<db::Connection> conn;
 };
 
-TEST_F(Routines, PermissaoEmpresaFollowsTheConnectedUser)
+// The server instances run when the test run has a server; ctest lists the
+// cases before it starts the server, so a listing names them too.
+std::vector<Engine> engines()
+{
+    bool server = !testServerUri().isEmpty();
+#ifdef VELOR_SERVER_CASES
+    server = server || GTEST_FLAG_GET(list_tests);
+#endif
+    if (!server)
+        return {Engine::Embedded};
+    return {Engine::Embedded, Engine::Server};
+}
+
+TEST_P(Routines, PermissaoEmpresaFollowsTheConnectedUser)
 {
     conn->exec("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('ANA', 1), ('BETO', 2)");
     const QString sql = "select VELOR.PERMISSAO_EMPRESA(:c) from dual";
     EXPECT_EQ(queryValue(*conn, sql, param("c", 1.0)).toInt(), 1);
     EXPECT_EQ(queryValue(*conn, sql, param("c", 2.0)).toInt(), 0);
     EXPECT_EQ(queryValue(*conn, sql, param("c", QVariant())).toInt(), 0);
-    conn->state().user = "BETO";
+    login("BETO");
     EXPECT_EQ(queryValue(*conn, sql, param("c", 1.0)).toInt(), 0);
     EXPECT_EQ(queryValue(*conn, sql, param("c", 2.0)).toInt(), 1);
 }
 
-TEST_F(Routines, MensagemErroMapsPatternsAndFallsBackToTheRawText)
+TEST_P(Routines, MensagemErroMapsPatternsAndFallsBackToTheRawText)
 {
     const struct {
         const char* raw;
@@ -45,7 +126,7 @@ TEST_F(Routines, MensagemErroMapsPatternsAndFallsBackToTheRawText)
     EXPECT_TRUE(queryValue(*conn, "select velor.pkg_erro.mensagem_erro(:1) from dual", param("1", QVariant())).isNull());
 }
 
-TEST_F(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
+TEST_P(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
 {
     const struct {
         const char* sql;
@@ -68,23 +149,22 @@ TEST_F(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
     }
 }
 
-TEST_F(Routines, CompanyIsStatePerConnection)
+TEST_P(Routines, CompanyIsStatePerConnection)
 {
-    auto other = embedded::openMemoryDatabase("ANA");
+    auto other = anotherConnection();
     EXPECT_TRUE(queryValue(*conn, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").isNull());
     conn->execute("BEGIN VELOR.PKG_VELOR.SET_EMPRESA(:empresa); END;", param("empresa", 7.0, db::DataType::Float));
     EXPECT_EQ(queryValue(*conn, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").toInt(), 7);
     EXPECT_TRUE(queryValue(*other, "select VELOR.PKG_VELOR.Get_Empresa EMPRESA from dual").isNull());
 }
 
-TEST_F(Routines, NlsParametersSetBrazilianConventions)
+TEST_P(Routines, NlsParametersSetBrazilianConventions)
 {
     conn->execute("BEGIN VELOR.SET_NLS_PARAMETERS; END;");
-    EXPECT_EQ(conn->state().dateLanguage, "BRAZILIAN PORTUGUESE");
-    EXPECT_EQ(conn->state().nlsDateFormat, "DD/MM/YYYY");
+    EXPECT_EQ(dateConventions(), "BRAZILIAN PORTUGUESE|DD/MM/YYYY");
 }
 
-TEST_F(Routines, FailedPostingRecordsAndClearsInconsistencies)
+TEST_P(Routines, FailedPostingRecordsAndClearsInconsistencies)
 {
     try {
         conn->execute("BEGIN VELOR_FIS.PKG_CONTABILIZACAO.CONTABILIZAR(99, 46000, 'NFE', '123', 5); END;");
@@ -103,7 +183,7 @@ TEST_F(Routines, FailedPostingRecordsAndClearsInconsistencies)
     EXPECT_EQ(queryValue(*conn, count).toInt(), 0);  // nothing pending after the reset
 }
 
-TEST_F(Routines, ValorPedidoSumsItemsToInvoice)
+TEST_P(Routines, ValorPedidoSumsItemsToInvoice)
 {
     conn->exec("insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
                "quantidade_faturar, preco_unitario) values (1, 10, 1, 2, 2, 10.005), (2, 10, 2, 5, 0, 3), (3, 10, 3, 1, 1.5, 4)");
@@ -113,15 +193,16 @@ TEST_F(Routines, ValorPedidoSumsItemsToInvoice)
     EXPECT_TRUE(queryValue(*conn, sql, param("p", QVariant())).isNull());
 }
 
-TEST_F(Routines, DescriptionsOfEquipmentAndStates)
+TEST_P(Routines, DescriptionsOfEquipmentAndStates)
 {
     conn->exec("insert into velor_fro.tipo_frota values (1, 'Carreta Baú'); insert into velor_fro.marca values (1, 'Volvo');"
                "insert into velor_fro.modelo values (1, 1, 'FH 540');"
                "insert into velor_fro.equipamento (codigo_equipamento, descricao, codigo_tipo, codigo_marca, codigo_modelo) "
-               "values (5, 'Truck 14t', 1, 1, 1), (6, null, 1, 1, 1)");
+               "values (5, 'Truck 14t', 1, 1, 1), (6, null, 1, 1, 1), (8, ' ', null, null, null)");
     const QString eq = "select velor_fro.descricao_equipamento(:e) from dual";
     EXPECT_EQ(queryValue(*conn, eq, param("e", 5.0)).toString(), "Truck 14t");
     EXPECT_EQ(queryValue(*conn, eq, param("e", 6.0)).toString(), "Carreta Baú Volvo FH 540");
+    EXPECT_EQ(queryValue(*conn, eq, param("e", 8.0)).toString(), "Equipamento 8");
     EXPECT_TRUE(queryValue(*conn, eq, param("e", 7.0)).isNull());
 
     const QString st = "select velor_nfe.descricao_situacao(:s, :k) from dual";
@@ -133,19 +214,25 @@ TEST_F(Routines, DescriptionsOfEquipmentAndStates)
     EXPECT_EQ(ask("C", "NF").toString(), "Cancelada");
     EXPECT_EQ(ask("A", "NF").toString(), "Autorizada");
     EXPECT_EQ(ask("A", "NS").toString(), "Ativa");
+    EXPECT_EQ(ask("a", "ns").toString(), "Ativa");
     EXPECT_EQ(ask("Z", "NS").toString(), "Z");
     EXPECT_TRUE(ask(QVariant(), "NS").isNull());
 }
 
-TEST_F(Routines, RoleNeedsItsStoredPassword)
+TEST_P(Routines, RoleNeedsItsStoredPassword)
 {
     EXPECT_THROW(conn->execute("SET ROLE VELOR_USER IDENTIFIED BY qualquer"), db::DatabaseError);  // no password stored
-    embedded::setRolePassword(*conn, "VELOR_USER", "Senha123");
+    setRolePassword("VELOR_USER", "Senha123");
     EXPECT_THROW(conn->execute("SET ROLE VELOR_USER IDENTIFIED BY errada"), db::DatabaseError);
     EXPECT_THROW(conn->execute("SET ROLE OUTRO_PAPEL IDENTIFIED BY Senha123"), db::DatabaseError);
     conn->execute("SET ROLE VELOR_USER IDENTIFIED BY Senha123");
     EXPECT_TRUE(conn->state().roles.contains("VELOR_USER"));
     EXPECT_EQ(queryValue(*conn, "select count(*) from velor.papel where senha_hash like '%s3nha%'").toInt(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Routines, ::testing::ValuesIn(engines()),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                             return info.param == Engine::Embedded ? "Embedded" : "Server";
+                         });
 
 } // namespace

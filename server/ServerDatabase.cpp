@@ -1,0 +1,228 @@
+// Creating and opening the server database.
+
+#include "server/ServerDatabase.h"
+#include "server/Internal.h"
+#include "server/PgConnection.h"
+#include "server/SqlScripts.h"
+
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/DayCount.h"
+#include "db/ServerConnection.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+
+#include <libpq-fe.h>
+
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+QString envValue(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// The parsed options of a URI, freed when it goes; null when malformed.
+class ConnInfo {
+public:
+    explicit ConnInfo(const QString& uri) : m_options(PQconninfoParse(uri.toUtf8().constData(), nullptr)) {}
+    ~ConnInfo()
+    {
+        if (m_options)
+            PQconninfoFree(m_options);
+    }
+    ConnInfo(const ConnInfo&) = delete;
+    ConnInfo& operator=(const ConnInfo&) = delete;
+
+    bool valid() const { return m_options != nullptr; }
+    QString value(const char* keyword) const
+    {
+        for (PQconninfoOption* o = m_options; o && o->keyword; ++o)
+            if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+                return QString::fromUtf8(o->val);
+        return {};
+    }
+
+private:
+    PQconninfoOption* m_options;
+};
+
+// The application role the host's after-connect handler enables with SET
+// ROLE: it holds the rights on the database's objects, and each login that
+// is a member of it uses them.
+const char* const kRole = "velor_user";
+
+void setUpRole(PgConnection& pg)
+{
+    const bool exists = pg.exec("select 1 from pg_catalog.pg_roles where rolname = $1", {kRole}).rows() > 0;
+    const QString rolePassword = envValue("VELOR_ROLE_PASSWORD");
+    if (!exists) {
+        const bool mayCreate =
+            pg.exec("select 1 from pg_catalog.pg_roles where rolname = session_user and (rolsuper or rolcreaterole)")
+                .rows()
+            > 0;
+        if (!mayCreate) {
+            if (!rolePassword.isEmpty())
+                throw std::runtime_error(QStringLiteral("O papel %1 não existe no servidor e o usuário não pode "
+                                                        "criá-lo. Peça ao administrador do servidor que o crie.")
+                                             .arg(QString::fromLatin1(kRole).toUpper())
+                                             .toStdString());
+            return;
+        }
+        // Another database's creation may make it at the same moment.
+        pg.exec(QByteArray("do $$ begin create role ") + kRole
+                + " nologin; exception when duplicate_object or unique_violation then null; end $$");
+    }
+    // The role's password is checked by the server when the handler enables
+    // the role: the role then logs in, with the password's verifier only.
+    if (!rolePassword.isEmpty())
+        pg.exec(QByteArray("alter role ") + kRole + " login password '" + pg.passwordVerifier(kRole, rolePassword)
+                + "'");
+    QByteArray grants;
+    QStringList schemas = embedded::schemaNames();
+    schemas << QStringLiteral("velor_host");
+    for (const QString& s : schemas) {
+        const QByteArray name = s.toLatin1();
+        grants += "grant usage on schema " + name + " to " + kRole + ";\n";
+        grants += "grant select, insert, update, delete on all tables in schema " + name + " to " + kRole + ";\n";
+        grants += "grant usage, select on all sequences in schema " + name + " to " + kRole + ";\n";
+        grants += "grant execute on all functions in schema " + name + " to " + kRole + ";\n";
+    }
+    pg.exec(grants);
+}
+
+// Calls `progress` with the part of 0..100 between `from` and `to`.
+std::function<void(int)> share(const std::function<void(int)>& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int pct) { progress(from + (to - from) * pct / 100); };
+}
+
+}  // namespace
+
+bool isServerUri(const QString& name)
+{
+    const QString t = name.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+void checkUri(const QString& uri)
+{
+    if (!isServerUri(uri))
+        throw std::runtime_error(
+            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.")
+                .toStdString());
+    const ConnInfo info(uri);
+    if (!info.valid())
+        throw std::runtime_error(
+            QStringLiteral("Endereço de servidor inválido: use postgresql://usuario@servidor:porta/banco.")
+                .toStdString());
+    if (!info.value("password").isEmpty())
+        throw std::runtime_error(QStringLiteral("O endereço do servidor não pode conter a senha. Informe-a em "
+                                                "VELOR_DB_PASSWORD ou no arquivo .pgpass.")
+                                     .toStdString());
+}
+
+QString displayName(const QString& uri)
+{
+    const ConnInfo info(uri);
+    if (!info.valid())
+        return QStringLiteral("(endereço inválido)");
+    QString host = info.value("host");
+    if (host.isEmpty())
+        host = info.value("hostaddr");
+    const QString port = info.value("port");
+    QString name = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (!port.isEmpty())
+        name += u':' + port;
+    const QString dbname = info.value("dbname");
+    if (!dbname.isEmpty())
+        name += u'/' + dbname;
+    return name;
+}
+
+void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptions& options)
+{
+    PgConnection pg(uri, envValue("VELOR_DB_PASSWORD"));
+    // Any of the schemas means a database made before (or someone else's
+    // objects): nothing is touched.
+    QString schemaList;
+    for (const QString& s : embedded::schemaNames())
+        schemaList += (schemaList.isEmpty() ? QString() : QStringLiteral(",")) + s;
+    const PgResult found = pg.exec("select nspname from pg_catalog.pg_namespace "
+                                   "where nspname = any(string_to_array($1, ',')) order by nspname",
+                                   {schemaList});
+    if (found.rows() > 0)
+        throw std::runtime_error(QStringLiteral("O banco de dados %1 já contém o esquema %2. Nada foi alterado; "
+                                                "escolha outro banco ou remova os esquemas existentes.")
+                                     .arg(displayName(uri), found.text(0, 0))
+                                     .toStdString());
+
+    // The demo rows are made first, by the embedded generator in memory, so
+    // that the server's transaction only loads them.
+    decltype(embedded::openMemoryDatabase()) demo;
+    const bool withDemo = demoLoads > 0;
+    if (withDemo) {
+        embedded::DemoOptions o = options;
+        o.loads = demoLoads;
+        if (o.referenceDay <= 0)
+            o.referenceDay = db::toDayCount(QDate::currentDate());
+        if (o.user == embedded::DemoOptions().user)
+            o.user = pg.sessionUser().toUpper();
+        o.progress = share(options.progress, 0, 50);
+        demo = embedded::openMemoryDatabase(o.user);
+        embedded::generateDemoData(*demo, o);
+    }
+
+    pg.exec("begin");
+    try {
+        // The engine's built-ins first: the schemas' date domain and the
+        // functions the translated statements call.
+        pg.exec(db::serverBuiltinsSql().toUtf8());
+        pg.exec(sql::kSchema);
+        pg.exec(sql::kRoutines);
+        pg.exec(sql::kReference);
+        if (withDemo) {
+            copyTables(demo->raw(), pg, share(options.progress, 50, 95));
+            demo.reset();
+        }
+        setUpRole(pg);
+        pg.exec("analyze");
+        pg.exec("commit");
+    } catch (...) {
+        // Leaves nothing: the failed transaction goes back as a whole.
+        PQclear(PQexec(pg.raw(), "rollback"));
+        throw;
+    }
+    if (options.progress)
+        options.progress(100);
+}
+
+std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& user, const QString& password)
+{
+    try {
+        checkUri(uri);
+    } catch (const std::runtime_error& e) {
+        throw db::DatabaseError(QString::fromUtf8(e.what()));
+    }
+    // The URI's login is the one the server checks; `user` only stands in
+    // for a URI that names none, spelt as the server folds a host user name
+    // written without quotes.
+    const QString login = ConnInfo(uri).value("user").isEmpty() ? user.trimmed().toLower() : QString();
+    auto conn = db::openServerConnection(uri, login, password, embedded::schemaNames());
+    // A database without the library's schemas is no database of this
+    // system: the statements would fail later and less clearly.
+    if (!conn->hasRoutine(QStringLiteral("VELOR.PERMISSAO_EMPRESA")))
+        throw db::DatabaseError(QStringLiteral("O banco de dados %1 não contém os esquemas do sistema. Crie-os com "
+                                               "velor init --db %2.")
+                                    .arg(displayName(uri), uri));
+    return conn;
+}
+
+}  // namespace server
