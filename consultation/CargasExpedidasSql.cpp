@@ -189,7 +189,7 @@ select t.sequencial_romaneio,
           left join velor_fin.regiao_venda rv on rv.sequencial_regiao_venda = r.sequencial_regiao_venda
           left join velor_fro.equipamento eq on eq.codigo_equipamento = r.codigo_veiculo
           left join velor_fro.tipo_frota tf on tf.codigo_tipo = eq.codigo_tipo) t
- order by t.data_entrega nulls last, t.data nulls last
+ order by t.data_entrega nulls last, t.data nulls last, t.sequencial_romaneio
 )SQL";
 
 // Sub-results:

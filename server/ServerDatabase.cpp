@@ -192,6 +192,9 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
             copyTables(demo->raw(), pg, share(options.progress, 50, 95));
             demo.reset();
         }
+        // The weight summary and its triggers after the bulk copy, so that
+        // the copy does not weigh each order again for every item it loads.
+        pg.exec(sql::kKeptForSpeed);
         setUpRole(pg);
         pg.exec("analyze");
         pg.exec("commit");

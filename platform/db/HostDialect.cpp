@@ -325,8 +325,8 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             s += edits.after[i];
             continue;
         }
-        if (server && tok.kind == TokenKind::Ident && isWord(tok, "DECODE")) {
-            // DECODE as CASE: its searches and results keep their own types.
+        if (server && tok.kind == TokenKind::Ident && (isWord(tok, "DECODE") || isWord(tok, "CONCAT"))
+            && !(prevSolid(t, i - 1) >= 0 && isSymbol(t[prevSolid(t, i - 1)], "."))) {
             const int open = nextSolid(t, i + 1);
             if (open >= 0 && open <= last && isSymbol(t[open], "(")) {
                 std::vector<int> commas;
@@ -342,21 +342,32 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                     } else if (t[k].text == QLatin1String(",") && depth == 1)
                         commas.push_back(k);
                 }
-                if (close > 0 && commas.size() >= 2) {
-                    std::vector<QString> args;
+                std::vector<QString> args;
+                if (close > 0) {
                     int from = open + 1;
                     for (int c : commas) {
                         args.push_back(translateRange(from, c - 1).trimmed());
                         from = c + 1;
                     }
                     args.push_back(translateRange(from, close - 1).trimmed());
+                }
+                if (close > 0 && isWord(tok, "DECODE") && args.size() >= 3) {
+                    // DECODE as CASE: its searches and results keep their own types.
                     s += QLatin1String("CASE");
                     size_t k = 1;
                     for (; k + 1 < args.size(); k += 2)
                         s += QStringLiteral(" WHEN velor_host.decode_eq(%1, %2) THEN %3").arg(args[0], args[k], args[k + 1]);
                     if (k < args.size())
                         s += QStringLiteral(" ELSE ") + args[k];
-                    s += QLatin1String(" END");
+                    s += QLatin1String(" END ");
+                    s += edits.after[close];
+                    i = close;
+                    continue;
+                }
+                if (close > 0 && isWord(tok, "CONCAT") && args.size() == 2) {
+                    // CONCAT takes numbers and dates as the texts they convert to.
+                    s += QStringLiteral("velor_host.concat(velor_host.velor_text(%1), velor_host.velor_text(%2))")
+                             .arg(args[0], args[1]);
                     s += edits.after[close];
                     i = close;
                     continue;

@@ -1,0 +1,103 @@
+-- What the database keeps up to date so that the shipped-loads consultation
+-- reads a year of loads without weighing every item again: the same
+-- summary, view, index and triggers as the embedded database keeps.
+--
+-- resumo_pedido holds the weight of each order's items to invoice
+-- (quantidade_faturar greater than 0), NULL when none of them weighs anything
+-- known; peso_item_pedido gives each such item's weight. Triggers recompute
+-- an order's row from its items whenever an item is inserted, updated or
+-- deleted, and the rows of every order holding items of a product's material
+-- (old and new) whenever a product is. Made after the bulk copy of a new
+-- database, and filled from its items then.
+
+create index ix_pedido_romaneio_cliente on velor_ven.pedido (sequencial_romaneio, codigo_cliente);
+
+create table velor_ven.resumo_pedido (
+  sequencial_pedido bigint primary key,
+  peso_bruto double precision
+);
+
+create view velor_ven.peso_item_pedido as
+select i.sequencial_pedido,
+       case when pr.quantidade_caixa = 1 then
+              case when i.expedido not in (0, 1) then null
+                   when i.quantidade_peso <> 0 then i.quantidade_peso
+                   when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
+                   when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
+                   when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
+              end
+            else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end peso_bruto
+  from velor_ven.item_pedido i
+  join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
+  left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material
+                                 and prp.quantidade_caixa = 1
+                                 and pr.quantidade_caixa <> 1
+ where i.quantidade_faturar > 0;
+
+-- Recomputes the rows of the given orders from their items.
+create function velor_ven.resumo_pedido_recalcula(pedidos bigint[]) returns void
+language sql as $$
+  insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto)
+  select o.p, (select sum(w.peso_bruto) from velor_ven.peso_item_pedido w where w.sequencial_pedido = o.p)
+    from (select distinct unnest(pedidos) p) o
+   where o.p is not null
+  on conflict (sequencial_pedido) do update set peso_bruto = excluded.peso_bruto
+$$;
+
+create function velor_ven.tg_item_pedido_resumo() returns trigger
+language plpgsql as $$
+begin
+  if tg_op = 'INSERT' then
+    perform velor_ven.resumo_pedido_recalcula(array[new.sequencial_pedido]);
+  elsif tg_op = 'UPDATE' then
+    perform velor_ven.resumo_pedido_recalcula(array[old.sequencial_pedido, new.sequencial_pedido]);
+  else
+    perform velor_ven.resumo_pedido_recalcula(array[old.sequencial_pedido]);
+  end if;
+  return null;
+end
+$$;
+
+create function velor_ven.tg_produto_resumo() returns trigger
+language plpgsql as $$
+declare
+  codigos bigint[];
+  materiais bigint[];
+begin
+  if tg_op = 'INSERT' then
+    codigos := array[new.codigo_produto];
+    materiais := array[new.codigo_material];
+  elsif tg_op = 'UPDATE' then
+    codigos := array[old.codigo_produto, new.codigo_produto];
+    materiais := array[old.codigo_material, new.codigo_material];
+  else
+    codigos := array[old.codigo_produto];
+    materiais := array[old.codigo_material];
+  end if;
+  perform velor_ven.resumo_pedido_recalcula(array(
+    select distinct i.sequencial_pedido from velor_ven.item_pedido i
+     where i.codigo_produto = any(codigos)
+        or i.codigo_produto in (select pr.codigo_produto from velor_ven.produto pr
+                                 where pr.codigo_material = any(materiais))));
+  return null;
+end
+$$;
+
+create trigger tg_item_pedido_resumo_i after insert on velor_ven.item_pedido
+  for each row execute function velor_ven.tg_item_pedido_resumo();
+create trigger tg_item_pedido_resumo_u
+  after update of sequencial_pedido, codigo_produto, quantidade, quantidade_faturar, quantidade_peso,
+                  tipo_unidade_medida, expedido, modo_embarque on velor_ven.item_pedido
+  for each row execute function velor_ven.tg_item_pedido_resumo();
+create trigger tg_item_pedido_resumo_d after delete on velor_ven.item_pedido
+  for each row execute function velor_ven.tg_item_pedido_resumo();
+create trigger tg_produto_resumo_i after insert on velor_ven.produto
+  for each row execute function velor_ven.tg_produto_resumo();
+create trigger tg_produto_resumo_u
+  after update of codigo_produto, codigo_material, quantidade_caixa, peso_bruto, peso_liquido on velor_ven.produto
+  for each row execute function velor_ven.tg_produto_resumo();
+create trigger tg_produto_resumo_d after delete on velor_ven.produto
+  for each row execute function velor_ven.tg_produto_resumo();
+
+insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto)
+select w.sequencial_pedido, sum(w.peso_bruto) from velor_ven.peso_item_pedido w group by w.sequencial_pedido;
