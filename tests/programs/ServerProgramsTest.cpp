@@ -97,10 +97,19 @@ protected:
 ScratchDatabase* BothEngines::s_server = nullptr;
 QTemporaryDir* BothEngines::s_dir = nullptr;
 
-TEST_F(BothEngines, PrintedTextIsByteIdentical)
+TEST_F(BothEngines, PrintsAndConsultationsAreByteIdentical)
 {
     if (noServer())
         return;
+    // A carrier and vehicle of the demo's loads, for the filtered consultation.
+    const ProgramRun pair = run({"sql", "--db", folder(),
+                                 "select sequencial_transportadora, codigo_veiculo from velor_ven.romaneio "
+                                 "where codigo_veiculo is not null and rownum = 1"});
+    ASSERT_EQ(pair.code, 0) << pair.err.toStdString();
+    const QStringList carrierVehicle = pair.out.split(u'\n').value(1).split(u'\t');
+    ASSERT_EQ(carrierVehicle.size(), 2) << pair.out.toStdString();
+    const QDate today = QDate::currentDate();
+    const QString yearFrom = today.addYears(-1).toString("dd/MM/yyyy"), yearTo = today.toString("dd/MM/yyyy");
     const struct {
         const char* name;
         QStringList args;
@@ -108,6 +117,11 @@ TEST_F(BothEngines, PrintedTextIsByteIdentical)
     } cases[] = {
         {"varzelo documents", {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1"}, "--texto"},
         {"tombelha documents", {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1"}, "--texto"},
+        {"a year of loads", {"consulta", "--empresa", "0", "--de", yearFrom, "--ate", yearTo}, "--csv"},
+        {"a carrier's vehicle over the year",
+         {"consulta", "--empresa", "0", "--de", yearFrom, "--ate", yearTo, "--transportadora", carrierVehicle[0],
+          "--veiculo", carrierVehicle[1]},
+         "--csv"},
     };
     for (const auto& c : cases) {
         QByteArray outputs[2];
