@@ -94,9 +94,7 @@ void appendValue(QByteArray& line, sqlite3_stmt* st, int col)
 void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress)
 {
     static const QSet<QString> kServerOwn = {QStringLiteral("velor.usuario"), QStringLiteral("velor.papel"),
-                                             QStringLiteral("velor.velor_session_linha"),
-                                             // filled from the copied items once they are in
-                                             QStringLiteral("velor_ven.resumo_pedido")};
+                                             QStringLiteral("velor.velor_session_linha")};
     sqlite3* db = from;
     QStringList tables;
     long long totalRows = 0;

@@ -359,7 +359,11 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
                         s += QStringLiteral(" WHEN velor_host.decode_eq(%1, %2) THEN %3").arg(args[0], args[k], args[k + 1]);
                     if (k < args.size())
                         s += QStringLiteral(" ELSE ") + args[k];
-                    s += QLatin1String(" END ");
+                    s += QLatin1String(" END");
+                    // "decode(...)alias": the alias must not run into END.
+                    if (close + 1 < int(t.size()) && t[close + 1].kind != TokenKind::Space
+                        && t[close + 1].kind != TokenKind::Symbol)
+                        s += u' ';
                     s += edits.after[close];
                     i = close;
                     continue;

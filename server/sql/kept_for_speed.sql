@@ -7,15 +7,11 @@
 -- known; peso_item_pedido gives each such item's weight. Triggers recompute
 -- an order's row from its items whenever an item is inserted, updated or
 -- deleted, and the rows of every order holding items of a product's material
--- (old and new) whenever a product is. Made after the bulk copy of a new
--- database, and filled from its items then.
+-- (old and new) whenever a product is. The table is made with the schema
+-- and filled by the bulk copy of a new database (the embedded generator's
+-- own rows); its view, triggers and index come after the copy.
 
 create index ix_pedido_romaneio_cliente on velor_ven.pedido (sequencial_romaneio, codigo_cliente);
-
-create table velor_ven.resumo_pedido (
-  sequencial_pedido bigint primary key,
-  peso_bruto double precision
-);
 
 create view velor_ven.peso_item_pedido as
 select i.sequencial_pedido,
@@ -98,6 +94,3 @@ create trigger tg_produto_resumo_u
   for each row execute function velor_ven.tg_produto_resumo();
 create trigger tg_produto_resumo_d after delete on velor_ven.produto
   for each row execute function velor_ven.tg_produto_resumo();
-
-insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto)
-select w.sequencial_pedido, sum(w.peso_bruto) from velor_ven.peso_item_pedido w group by w.sequencial_pedido;

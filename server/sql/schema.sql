@@ -203,6 +203,12 @@ create table velor_ven.item_pedido (
   modo_embarque varchar(1)
 );
 create index ix_item_pedido_pedido on velor_ven.item_pedido (sequencial_pedido);
+
+-- Each order's weight, kept by the triggers of kept_for_speed.sql.
+create table velor_ven.resumo_pedido (
+  sequencial_pedido bigint primary key,
+  peso_bruto double precision
+);
 create index ix_item_pedido_produto on velor_ven.item_pedido (codigo_produto);
 
 create table velor_fis.empresa (

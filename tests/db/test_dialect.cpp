@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select decode(a, 1, 'um', null, 'nada', 'outro') from t",
                       "select CASE WHEN velor_host.decode_eq(a, 1) THEN 'um' WHEN velor_host.decode_eq(a, null) "
                       "THEN 'nada' ELSE 'outro' END from t"},
+        // An alias written against the closing parenthesis stays apart from END.
+        TranslateCase{"select decode(a,'C',0,b)valor from t",
+                      "select CASE WHEN velor_host.decode_eq(a, 'C') THEN 0 ELSE b END valor from t"},
+        // CONCAT takes numbers as texts, as the host converts them.
+        TranslateCase{"select concat(concat(n, ' - '), nome) from t",
+                      "select velor_host.concat(velor_host.velor_text(velor_host.concat(velor_host.velor_text(n), "
+                      "velor_host.velor_text(' - '))), velor_host.velor_text(nome)) from t"},
         // Quoted names: upper case is the server's unquoted lower case.
         TranslateCase{"select 1 \"NOME\", 2 \"Nome\" from dual",
                       "select 1 \"nome\", 2 \"Nome\x01" "0111\" from velor_host.dual"},

@@ -175,7 +175,7 @@ TEST(ServerDatabase, HoldsTheEmbeddedTablesColumnsKeysAndIndexes)
     QStringList viewNames;
     for (int i = 0; i < views.rows(); ++i)
         viewNames << views.text(i, 0);
-    EXPECT_EQ(viewNames, QStringList({"velor.velor_session", "velor_ven.v_entidade"}));
+    EXPECT_EQ(viewNames, QStringList({"velor.velor_session", "velor_ven.peso_item_pedido", "velor_ven.v_entidade"}));
 }
 
 TEST(ServerDatabase, InitRefusesADatabaseHoldingAnySchemaAndTouchesNothing)
@@ -364,6 +364,56 @@ TEST(ServerDatabase, DemoHoldsTheEmbeddedGeneratorsRowsForTheSameSeed)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(pg.exec("select count(*) from velor_ven.romaneio").text(0, 0).toInt(), 200);
+}
+
+// The weight summary after each change equals the weights summed afresh
+// from the items: the triggers follow inserts, updates and deletes of items
+// and products.
+TEST(ServerDatabase, WeightSummaryFollowsItemsAndProducts)
+{
+    ScratchDatabase scratch;
+    if (!scratch.available())
+        return;
+    embedded::DemoOptions options;
+    options.seed = 31;
+    options.referenceDay = embedded::kDefaultReferenceDay;
+    server::createDatabase(scratch.uri(), 30, options);
+    auto pg = scratch.connect();
+    const char* mismatches =
+        "select count(*) from (select sequencial_pedido, sum(peso_bruto) peso from velor_ven.peso_item_pedido "
+        "group by sequencial_pedido) w full join velor_ven.resumo_pedido r using (sequencial_pedido) "
+        "where abs(coalesce(r.peso_bruto, -1) - coalesce(w.peso, -1)) > 1e-9";
+    const char* firstItem = "(select min(sequencial_item_pedido) from velor_ven.item_pedido)";
+    const char* lastItem = "(select max(sequencial_item_pedido) from velor_ven.item_pedido)";
+    const struct {
+        const char* name;
+        QString change;
+    } changes[] = {
+        {"an item's quantity", QString("update velor_ven.item_pedido set quantidade_faturar = quantidade_faturar + 7, "
+                                       "quantidade = quantidade + 7 where sequencial_item_pedido = %1").arg(firstItem)},
+        {"an item moved to another order",
+         QString("update velor_ven.item_pedido set sequencial_pedido = (select max(sequencial_pedido) from "
+                 "velor_ven.pedido) where sequencial_item_pedido = %1").arg(firstItem)},
+        {"a new item", QString("insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, "
+                               "codigo_produto, quantidade, quantidade_faturar, quantidade_peso, tipo_unidade_medida, "
+                               "preco_unitario, expedido, modo_embarque) select sequencial_item_pedido + 1000000, "
+                               "sequencial_pedido, codigo_produto, quantidade, quantidade_faturar, quantidade_peso, "
+                               "tipo_unidade_medida, preco_unitario, expedido, modo_embarque from velor_ven.item_pedido "
+                               "where sequencial_item_pedido = %1").arg(lastItem)},
+        {"an item deleted", QString("delete from velor_ven.item_pedido where sequencial_item_pedido = %1").arg(lastItem)},
+        {"a unit product's weight", "update velor_ven.produto set peso_bruto = peso_bruto * 2, "
+                                    "peso_liquido = peso_liquido * 2 where quantidade_caixa = 1"},
+        {"a box product's size", "update velor_ven.produto set quantidade_caixa = quantidade_caixa + 1 "
+                                 "where quantidade_caixa > 1"},
+        {"a unit product deleted", "delete from velor_ven.produto where codigo_produto = (select min(codigo_produto) "
+                                   "from velor_ven.produto where quantidade_caixa = 1)"},
+    };
+    ASSERT_GT(pg.exec("select count(*) from velor_ven.resumo_pedido").text(0, 0).toInt(), 0);
+    ASSERT_EQ(pg.exec(mismatches).text(0, 0), "0");
+    for (const auto& c : changes) {
+        pg.exec(c.change.toUtf8());
+        EXPECT_EQ(pg.exec(mismatches).text(0, 0), "0") << c.name;
+    }
 }
 
 }  // namespace
