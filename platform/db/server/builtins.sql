@@ -58,6 +58,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a IS NOT DISTINCT FROM b $$;
 
 -- ---------------------------------------------------------------- numbers
 
+-- ROUND and TRUNC are not declared STRICT (a NULL argument gives NULL all the
+-- same) so that the planner inlines them into the statement.
+
 CREATE FUNCTION velor_host.velor_divisor(d double precision) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
@@ -167,20 +170,20 @@ END $$;
 -- ---------------------------------------------------------------- numbers
 
 CREATE FUNCTION velor_host.round(v numeric, digits numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT pg_catalog.round(v, greatest(least(trunc(digits), 1000), -1000)::integer)
 $$;
 
 CREATE FUNCTION velor_host.round(v double precision, digits numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.round(v::numeric, digits) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.round(v::numeric, digits) $$;
 
 CREATE FUNCTION velor_host.trunc(v numeric, digits numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT pg_catalog.trunc(v, greatest(least(trunc(digits), 1000), -1000)::integer)
 $$;
 
 CREATE FUNCTION velor_host.trunc(v double precision, digits numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.trunc(v::numeric, digits) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.trunc(v::numeric, digits) $$;
 
 CREATE FUNCTION velor_host.floor(v numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.floor(pg_catalog.round(v, 12)) $$;
