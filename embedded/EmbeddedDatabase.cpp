@@ -6,7 +6,6 @@
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/DayCount.h"
-#include "db/Session.h"
 
 #include <QDate>
 #include <QDir>
@@ -60,16 +59,6 @@ void checkLogin(db::SqliteConnection& conn, const QString& user, const QString& 
     st.bind(1, user.trimmed().toUpper());
     if (!st.step() || !passwordMatches(st.column(0).toString(), st.column(1).toString(), password))
         throw db::DatabaseError(QStringLiteral("ORA-01017: nome de usuário/senha inválido; logon negado"), {}, 1017);
-}
-
-QString paramValue(const QStringList& params, const QString& name)
-{
-    for (const QString& line : params) {
-        const int eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
 }
 
 // "<what>: <the system's reason>." as the exception of a failed step.
@@ -198,18 +187,6 @@ std::unique_ptr<db::SqliteConnection> openMemoryDatabase(const QString& user)
     conn->state().user = user.trimmed().toUpper();
     installRoutines(*conn);
     return conn;
-}
-
-void registerDriver()
-{
-    db::Session& session = db::Session::defaultSession();
-    if (session.hasDriver(QStringLiteral("ORACLE")))
-        return;
-    session.registerDriver(QStringLiteral("ORACLE"), [](const QStringList& params) {
-        return openDatabase(paramValue(params, QStringLiteral("SERVER NAME")),
-                            paramValue(params, QStringLiteral("USER NAME")),
-                            paramValue(params, QStringLiteral("PASSWORD")));
-    });
 }
 
 } // namespace embedded

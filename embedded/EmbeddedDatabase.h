@@ -69,8 +69,4 @@ void defineUser(db::SqliteConnection& conn, const QString& user, const QString& 
 // and a role without a password accepts none.
 void setRolePassword(db::SqliteConnection& conn, const QString& role, const QString& password);
 
-// Registers the driver "ORACLE" with the default session: parameter
-// "SERVER NAME" is the database folder, "USER NAME" and "PASSWORD" the login.
-void registerDriver();
-
 } // namespace embedded

@@ -164,21 +164,19 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
                                      .arg(displayName(uri), found.text(0, 0))
                                      .toStdString());
 
-    // The demo rows are made first, by the embedded generator in memory, so
-    // that the server's transaction only loads them.
-    decltype(embedded::openMemoryDatabase()) demo;
-    const bool withDemo = demoLoads > 0;
-    if (withDemo) {
-        embedded::DemoOptions o = options;
-        o.loads = demoLoads;
-        if (o.referenceDay <= 0)
-            o.referenceDay = db::toDayCount(QDate::currentDate());
-        if (o.user == embedded::DemoOptions().user)
-            o.user = pg.sessionUser().toUpper();
-        o.progress = share(options.progress, 0, 50);
-        demo = embedded::openMemoryDatabase(o.user);
-        embedded::generateDemoData(*demo, o);
-    }
+    // The rows are made first, in memory by the embedded database (its
+    // reference rows, and the generator's demo rows), so that the server's
+    // transaction only loads them and both kinds of database start alike.
+    embedded::DemoOptions o = options;
+    o.loads = demoLoads;
+    if (o.referenceDay <= 0)
+        o.referenceDay = db::toDayCount(QDate::currentDate());
+    if (o.user == embedded::DemoOptions().user)
+        o.user = pg.sessionUser().toUpper();
+    o.progress = share(options.progress, 0, 50);
+    auto rows = embedded::openMemoryDatabase(o.user);
+    if (demoLoads > 0)
+        embedded::generateDemoData(*rows, o);
 
     pg.exec("begin");
     try {
@@ -187,11 +185,8 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
         pg.exec(db::serverBuiltinsSql().toUtf8());
         pg.exec(sql::kSchema);
         pg.exec(sql::kRoutines);
-        pg.exec(sql::kReference);
-        if (withDemo) {
-            copyTables(demo->raw(), pg, share(options.progress, 50, 95));
-            demo.reset();
-        }
+        copyTables(rows->raw(), pg, share(options.progress, 50, 95));
+        rows.reset();
         // The weight summary and its triggers after the bulk copy, so that
         // the copy does not weigh each order again for every item it loads.
         pg.exec(sql::kKeptForSpeed);

@@ -242,31 +242,7 @@ void bindValue(sqlite3_stmt* st, int idx, const TypedValue& v)
         sqlite3_bind_null(st, idx);
         return;
     }
-    DataType t = v.type;
-    if (t == DataType::Unknown) {
-        switch (q.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            t = DataType::Integer;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            t = DataType::Float;
-            break;
-        case QMetaType::QByteArray:
-            t = DataType::Blob;
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            t = DataType::DateTime;
-            break;
-        default:
-            t = DataType::String;
-        }
-    }
+    const DataType t = v.bindType();
     switch (t) {
     case DataType::Integer:
         sqlite3_bind_int64(st, idx, q.toLongLong());

@@ -15,6 +15,32 @@ struct TypedValue {
     QVariant value;
 
     bool isNull() const { return value.isNull(); }
+
+    // The type a value is bound as: its own, or the one its variant holds
+    // when it has none (a null without a type stays Unknown).
+    DataType bindType() const
+    {
+        if (type != DataType::Unknown)
+            return type;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            return DataType::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return DataType::Float;
+        case QMetaType::QByteArray:
+            return DataType::Blob;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return DataType::DateTime;
+        default:
+            return value.isNull() ? DataType::Unknown : DataType::String;
+        }
+    }
 };
 
 } // namespace db

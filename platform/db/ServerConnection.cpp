@@ -214,31 +214,7 @@ Bound boundValue(const TypedValue* v)
     if (!v)
         return b;
     const QVariant& q = v->value;
-    DataType t = v->type;
-    if (t == DataType::Unknown) {
-        switch (q.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            t = DataType::Integer;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            t = DataType::Float;
-            break;
-        case QMetaType::QByteArray:
-            t = DataType::Blob;
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            t = DataType::DateTime;
-            break;
-        default:
-            t = q.isNull() ? DataType::Unknown : DataType::String;
-        }
-    }
+    const DataType t = v->bindType();
     switch (t) {
     case DataType::Integer: b.type = kInt8; break;
     case DataType::Float:

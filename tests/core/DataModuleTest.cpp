@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "server/Databases.h"
 #include "gui/Dialogs.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ class DataModule : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        embedded::registerDriver();
+        server::registerDriver();
         s_dir = new QTemporaryDir;
         qputenv("VELOR_ROLE_PASSWORD", "p\"apel");
         embedded::createDatabase(s_dir->filePath("db"), 0);

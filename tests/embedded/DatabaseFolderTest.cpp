@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "embedded/EmbeddedDatabase.h"
+#include "server/Databases.h"
 
 #include "db/DatabaseError.h"
 #include "db/Session.h"
@@ -129,7 +130,7 @@ TEST(DatabaseFolder, DriverOpensTheFolderNamedByServerName)
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath("db");
     embedded::createDatabase(folder, 0);
-    embedded::registerDriver();
+    server::registerDriver();
     auto& session = db::Session::defaultSession();
     ASSERT_TRUE(session.hasDriver("ORACLE"));
     auto handle = session.openConnection("ORACLE", {"SERVER NAME=" + folder, "USER NAME=velor", "PASSWORD="});
