@@ -171,7 +171,8 @@ END $$;
 
 CREATE FUNCTION velor_host.round(v numeric, digits numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_catalog.round(v, greatest(least(trunc(digits), 1000), -1000)::integer)
+    SELECT pg_catalog.round(v, (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000
+                                 ELSE trunc(digits) END)::integer)
 $$;
 
 CREATE FUNCTION velor_host.round(v double precision, digits numeric DEFAULT 0) RETURNS numeric
@@ -179,7 +180,8 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.round(v::numeric, d
 
 CREATE FUNCTION velor_host.trunc(v numeric, digits numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_catalog.trunc(v, greatest(least(trunc(digits), 1000), -1000)::integer)
+    SELECT pg_catalog.trunc(v, (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000
+                                 ELSE trunc(digits) END)::integer)
 $$;
 
 CREATE FUNCTION velor_host.trunc(v double precision, digits numeric DEFAULT 0) RETURNS numeric
