@@ -58,9 +58,6 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a IS NOT DISTINCT FROM b $$;
 
 -- ---------------------------------------------------------------- numbers
 
--- ROUND and TRUNC are not declared STRICT (a NULL argument gives NULL all the
--- same) so that the planner inlines them into the statement.
-
 CREATE FUNCTION velor_host.velor_divisor(d double precision) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
@@ -169,6 +166,8 @@ END $$;
 
 -- ---------------------------------------------------------------- numbers
 
+-- ROUND and TRUNC are not declared STRICT (a NULL argument gives NULL all the
+-- same) so that the planner inlines them into the statement.
 CREATE FUNCTION velor_host.round(v numeric, digits numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT pg_catalog.round(v, (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000
