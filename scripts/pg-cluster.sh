@@ -10,12 +10,24 @@
 #
 # The login is the superuser "velor_admin" with a random password kept only
 # in DIR/pgpass (mode 600), for libpq's PGPASSFILE. Run as root, the server
-# runs as the "postgres" system user, as the server refuses to run as root.
+# runs as the "postgres" system user, as the server refuses to run as root;
+# its data folder and socket then live in a folder of its own under /tmp
+# named after DIR, since DIR's parents may be closed to that user.
 set -euo pipefail
 cmd=${1:?usage: pg-cluster.sh start DIR PORT | stop DIR}
 dir=${2:?usage: pg-cluster.sh start DIR PORT | stop DIR}
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -x "$bin/pg_ctl" ] || { echo "pg-cluster: PostgreSQL server binaries not found (apt-get install postgresql-15)" >&2; exit 1; }
+
+dir=$(mkdir -p "$dir" && cd "$dir" && pwd)
+if [ "$(id -u)" = 0 ]; then
+  run="/tmp/velor-pg-$(printf %s "$dir" | md5sum | cut -c1-16)"
+  mkdir -p "$run"
+  chown postgres: "$run"
+  chmod 700 "$run"
+else
+  run=$dir
+fi
 
 as_owner() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -24,31 +36,38 @@ as_owner() {
 case $cmd in
 start)
   port=${3:?usage: pg-cluster.sh start DIR PORT}
-  mkdir -p "$dir"
-  dir=$(cd "$dir" && pwd)
-  if [ "$(id -u)" = 0 ]; then chown postgres: "$dir"; fi
-  if [ ! -f "$dir/data/PG_VERSION" ]; then
+  # A data folder whose login file is gone (a build folder made anew) is
+  # made anew too: its password is known to nobody.
+  if [ -d "$run/data" ] && [ ! -f "$dir/pgpass" ]; then
+    as_owner "$bin/pg_ctl" -D "$run/data" -m fast -w stop >/dev/null 2>&1 || true
+    rm -rf "$run/data"
+  fi
+  if [ ! -f "$run/data/PG_VERSION" ]; then
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-    printf '%s\n' "$password" > "$dir/.initpw"
-    if [ "$(id -u)" = 0 ]; then chown postgres: "$dir/.initpw"; fi
-    as_owner "$bin/initdb" -D "$dir/data" -U velor_admin --pwfile="$dir/.initpw" \
+    printf '%s\n' "$password" > "$run/.initpw"
+    if [ "$(id -u)" = 0 ]; then chown postgres: "$run/.initpw"; fi
+    as_owner "$bin/initdb" -D "$run/data" -U velor_admin --pwfile="$run/.initpw" \
       --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
-    rm -f "$dir/.initpw"
+    rm -f "$run/.initpw"
     umask 077
     printf '127.0.0.1:%s:*:velor_admin:%s\n' "$port" "$password" > "$dir/pgpass"
     umask 022
   fi
-  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=200" \
-    start >/dev/null
+  # A server left running by an interrupted run is stopped first.
+  if as_owner "$bin/pg_ctl" -D "$run/data" status >/dev/null 2>&1; then
+    as_owner "$bin/pg_ctl" -D "$run/data" -m fast -w stop >/dev/null
+  fi
+  as_owner "$bin/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$run -c fsync=off -c max_connections=200" \
+    start >/dev/null || { cat "$run/server.log" >&2; exit 1; }
   printf 'postgresql://velor_admin@127.0.0.1:%s/postgres\n' "$port" > "$dir/uri"
-  echo "pg-cluster: running on 127.0.0.1:$port ($dir)"
+  echo "pg-cluster: running on 127.0.0.1:$port ($run)"
   ;;
 stop)
-  [ -d "$dir/data" ] || exit 0
-  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w status >/dev/null 2>&1 || exit 0
-  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
-  echo "pg-cluster: stopped ($dir)"
+  [ -d "$run/data" ] || exit 0
+  as_owner "$bin/pg_ctl" -D "$run/data" status >/dev/null 2>&1 || exit 0
+  as_owner "$bin/pg_ctl" -D "$run/data" -m fast -w stop >/dev/null
+  echo "pg-cluster: stopped ($run)"
   ;;
 *)
   echo "usage: pg-cluster.sh start DIR PORT | stop DIR" >&2
