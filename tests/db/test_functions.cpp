@@ -62,6 +62,15 @@ VELOR_CASES_ON_EACH_ENGINE(
         FunctionCase{"select to_char(to_date('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') from dual", "29/02/2024"},
         FunctionCase{"select to_char(add_months(to_date('31/01/2025','DD/MM/YYYY'), 1), 'DD/MM/YYYY') from dual",
                      "28/02/2025"},
+        // Masks read element by element, whether written together, in a
+        // column, with a literal or twice
+        FunctionCase{"select to_char(sysdate, 'RRYY') from dual", "2626"},
+        FunctionCase{"select to_char(sysdate, 'YYYYMMDD') from dual", "20261215"},
+        FunctionCase{"select to_char(sysdate + 7 / 86400, 'HH24MISSSS') from dual", "10300707"},
+        FunctionCase{"select to_char(sysdate, 'DDD Mon-RR') from dual", "349 Dec-26"},
+        FunctionCase{"select to_char(sysdate, 'fmDD/MM \"de\" YYYY') from dual", "15/12 de 2026"},
+        FunctionCase{"select to_char(sysdate, 'MON/mon') from dual", "DEC/dec"},
+        FunctionCase{"select to_char(sysdate, m) from (select 'mon/RR' m from dual)", "dec/26"},
         // Numbers with masks: a blank holds the sign's place
         FunctionCase{"select to_char(5, '09') from dual", " 05"},
         FunctionCase{"select to_char(-5, '09') from dual", "-05"},

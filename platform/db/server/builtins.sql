@@ -87,9 +87,6 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.upper
 CREATE FUNCTION velor_host.lower(s text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.lower(s), '') $$;
 
-CREATE FUNCTION velor_host.concat(VARIADIC parts text[]) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(array_to_string(parts, ''), '') $$;
-
 -- ---------------------------------------------------------------- ROWNUM
 -- Counters per statement live in the session: a counter's number is never
 -- used twice on a connection.
@@ -153,16 +150,21 @@ CREATE FUNCTION velor_host.velor_text(v text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
 
 -- '||' and CONCAT: NULL is the empty text; the result has the host's limit.
-CREATE OR REPLACE FUNCTION velor_host.concat(VARIADIC parts text[]) RETURNS text
+-- The check is a function of its own so that CONCAT stays plain SQL, which
+-- the planner inlines into the statement.
+CREATE FUNCTION velor_host.velor_checked_concat(r text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    r text := array_to_string(parts, '');
 BEGIN
     IF length(r) > velor_host.text_limit() THEN
         PERFORM velor_host.fail('ORA-01489: result of string concatenation is too long');
     END IF;
-    RETURN nullif(r, '');
+    RETURN r;
 END $$;
+
+CREATE FUNCTION velor_host.concat(VARIADIC parts text[]) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT nullif(velor_host.velor_checked_concat(array_to_string(parts, '')), '')
+$$;
 
 -- ---------------------------------------------------------------- numbers
 
@@ -652,7 +654,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v
 CREATE FUNCTION velor_host.to_char(v text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v $$;
 
-CREATE FUNCTION velor_host.to_char(v double precision, fmt text) RETURNS text
+CREATE FUNCTION velor_host.velor_to_char_general(v double precision, fmt text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
     IF v IS NULL OR fmt IS NULL THEN
@@ -666,6 +668,96 @@ BEGIN
     END IF;
     RETURN velor_host.format_number(v::numeric, fmt);
 END $$;
+
+-- A date mask of the common elements only (YYYY, RRRR, YY, RR, MM, DDD, DD,
+-- HH24, MI, SS, separators, at most one MON) as the server's own to_char
+-- mask: {mask before MON, MON as written or '', mask after MON}. NULL for
+-- any other mask, which goes the general way. Each element is quoted apart
+-- ("") so that the server reads the elements as the host does (RRYY is two
+-- years, not one). A constant mask is planned once per statement.
+CREATE FUNCTION velor_host.date_mask_plan(fmt text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    up text := upper(fmt);
+    parts text[] := ARRAY['', '', ''];
+    part integer := 1;
+    i integer := 1;
+    e text;
+    c text;
+BEGIN
+    IF fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    WHILE i <= length(fmt) LOOP
+        e := NULL;
+        IF substr(up, i, 4) IN ('YYYY', 'RRRR') THEN
+            e := 'YYYY'; i := i + 4;
+        ELSIF substr(up, i, 2) IN ('YY', 'RR') THEN
+            e := 'YY'; i := i + 2;
+        ELSIF substr(up, i, 5) = 'MONTH' THEN
+            RETURN NULL;
+        ELSIF substr(up, i, 3) = 'MON' THEN
+            IF part = 3 THEN
+                RETURN NULL;
+            END IF;
+            parts[2] := substr(fmt, i, 2);
+            part := 3;
+            i := i + 3;
+            CONTINUE;
+        ELSIF substr(up, i, 2) = 'MM' THEN
+            e := 'MM'; i := i + 2;
+        ELSIF substr(up, i, 3) = 'DDD' THEN
+            e := 'DDD'; i := i + 3;
+        ELSIF substr(up, i, 2) = 'DD' THEN
+            e := 'DD'; i := i + 2;
+        ELSIF substr(up, i, 4) = 'HH24' THEN
+            e := 'HH24'; i := i + 4;
+        ELSIF substr(up, i, 2) = 'MI' THEN
+            e := 'MI'; i := i + 2;
+        ELSIF substr(up, i, 2) = 'SS' THEN
+            e := 'SS'; i := i + 2;
+        ELSE
+            c := substr(fmt, i, 1);
+            IF strpos(' /-.,:;', c) = 0 THEN
+                RETURN NULL;
+            END IF;
+            parts[part] := parts[part] || c;
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        parts[part] := parts[part] || '""' || e;
+    END LOOP;
+    RETURN parts;
+END $$;
+
+-- A date by a planned mask; the general way when the mask has no plan.
+CREATE FUNCTION velor_host.velor_to_char_planned(v double precision, fmt text, plan text[], language text)
+RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    t timestamp;
+BEGIN
+    IF plan IS NULL THEN
+        RETURN velor_host.velor_to_char_general(v, fmt);
+    END IF;
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    t := velor_host.to_timestamp_dc(velor_host.velor_checked_date(v));
+    IF plan[2] = '' THEN
+        RETURN nullif(to_char(t, plan[1]), '');
+    END IF;
+    -- The server's to_char gives NULL for an empty mask.
+    RETURN CASE WHEN plan[1] = '' THEN '' ELSE to_char(t, plan[1]) END
+           || velor_host.apply_case(left(velor_host.month_name(extract(month FROM t)::integer, language), 3), plan[2])
+           || CASE WHEN plan[3] = '' THEN '' ELSE to_char(t, plan[3]) END;
+END $$;
+
+-- Plain SQL, so that the planner inlines it and plans a constant mask once.
+CREATE FUNCTION velor_host.to_char(v double precision, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT velor_host.velor_to_char_planned(v, fmt, velor_host.date_mask_plan(fmt), velor_host.date_language())
+$$;
 
 CREATE FUNCTION velor_host.to_char(v numeric, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
