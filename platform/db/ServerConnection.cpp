@@ -390,7 +390,11 @@ public:
         m_state.user = text(r.get(), 0, 0);
         m_state.sessionId = text(r.get(), 0, 1);
         const QString first = m_schemas.value(0, QStringLiteral("velor"));
-        runParams("SELECT set_config('velor.default_schema', $1, false)", {first.toUpper().toUtf8()});
+        // No JIT compilation: the library's statements are short, and the
+        // server compiles a statement whose estimate looks large for longer
+        // than the statement then runs.
+        runParams("SELECT set_config('velor.default_schema', $1, false), set_config('jit', 'off', false)",
+                  {first.toUpper().toUtf8()});
         loadRoutines();
     }
 
