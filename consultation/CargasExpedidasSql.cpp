@@ -22,9 +22,11 @@ QStringList lines(const char* text)
 // order they arrive):
 // - cargas: the loads of the company, carrier, period and vehicle filters.
 //   The vehicle filter decides which loads appear, as the load lines do;
-//   applying it here drops only loads that could never appear. The plain
-//   range on r.data only lets the date index drive the search;
-//   trunc(r.data) between the two days is the filter.
+//   applying it here drops only loads that could never appear. A load is in
+//   the period when trunc(r.data) is between the two days, written as one
+//   range on r.data (from the first whole day on or after :data_inicial to
+//   the end of the day of :data_final) so that the date index drives the
+//   search and the database estimates the period from the column itself.
 // - linhas: the load lines (one per order of an existing customer and
 //   outgoing invoice of the order, one for an order without invoice), with
 //   the latest delivery date, the greatest customer state, the goods value
@@ -53,9 +55,8 @@ const char* const kRomaneio = R"SQL(
 with cargas as (
   select r.sequencial_romaneio
     from velor_ven.romaneio r
-   where r.data >= :data_inicial
-     and r.data < :data_final + 1
-     and trunc(r.data) between :data_inicial and :data_final
+   where r.data >= case when trunc(:data_inicial) = :data_inicial then :data_inicial else trunc(:data_inicial) + 1 end
+     and r.data < trunc(:data_final) + 1
      and r.sequencial_transportadora = decode(nvl(:sequencial_transportadora,0),0,r.sequencial_transportadora,:sequencial_transportadora)
      and r.codigo_veiculo = decode(nvl(:codigo_veiculo,0),0,r.codigo_veiculo,:codigo_veiculo)
      and r.codigo_empresa in (select emp.codigo_empresa

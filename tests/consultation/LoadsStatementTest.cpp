@@ -284,6 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"CarrierWithoutThatVehicle", {20, kDia, kDia, 1, 100}, false, false, {}},
         FilterCase{"ThreeDays", {0, kDia - 1, kDia + 1, 1, 0}, false, false, {1105, 1001, 1005, 1002, 1004, 1106}},
         FilterCase{"DayAfter", {0, kDia + 1, kDia + 1, 1, 0}, false, false, {1106}},
+        // Times of day in the filter: the period is the whole days from the
+        // first one on or after the start to the day of the end
+        FilterCase{"TimesOfDay", {0, kDia - 0.5, kDia + 0.5, 1, 0}, false, false, {1001, 1005, 1002, 1004}},
         FilterCase{"ReversedPeriod", {0, kDia + 1, kDia, 1, 0}, false, false, {}}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
