@@ -671,7 +671,8 @@ END $$;
 
 -- A date mask of the common elements only (YYYY, RRRR, YY, RR, MM, DDD, DD,
 -- HH24, MI, SS, separators, at most one MON) as the server's own to_char
--- mask: {mask before MON, MON as written or '', mask after MON}. NULL for
+-- mask: {mask before MON, the case of MON ('AB', 'Ab', 'ab') or '', mask
+-- after MON}. NULL for
 -- any other mask, which goes the general way. Each element is quoted apart
 -- ("") so that the server reads the elements as the host does (RRYY is two
 -- years, not one). A constant mask is planned once per statement.
@@ -700,7 +701,7 @@ BEGIN
             IF part = 3 THEN
                 RETURN NULL;
             END IF;
-            parts[2] := substr(fmt, i, 2);
+            parts[2] := velor_host.apply_case('ab', substr(fmt, i, 2));
             part := 3;
             i := i + 3;
             CONTINUE;
@@ -730,33 +731,27 @@ BEGIN
     RETURN parts;
 END $$;
 
--- A date by a planned mask; the general way when the mask has no plan.
-CREATE FUNCTION velor_host.velor_to_char_planned(v double precision, fmt text, plan text[], language text)
-RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
-DECLARE
-    t timestamp;
-BEGIN
-    IF plan IS NULL THEN
-        RETURN velor_host.velor_to_char_general(v, fmt);
-    END IF;
-    IF v IS NULL THEN
-        RETURN NULL;
-    END IF;
-    t := velor_host.to_timestamp_dc(velor_host.velor_checked_date(v));
-    IF plan[2] = '' THEN
-        RETURN nullif(to_char(t, plan[1]), '');
-    END IF;
-    -- The server's to_char gives NULL for an empty mask.
-    RETURN CASE WHEN plan[1] = '' THEN '' ELSE to_char(t, plan[1]) END
-           || velor_host.apply_case(left(velor_host.month_name(extract(month FROM t)::integer, language), 3), plan[2])
-           || CASE WHEN plan[3] = '' THEN '' ELSE to_char(t, plan[3]) END;
-END $$;
+-- The server's to_char of a day count by a planned mask; '' for an empty
+-- mask, where the server's to_char gives NULL.
+CREATE FUNCTION velor_host.velor_date_part_text(v double precision, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN mask = '' THEN '' ELSE to_char(velor_host.to_timestamp_dc(velor_host.velor_checked_date(v)), mask) END
+$$;
 
--- Plain SQL, so that the planner inlines it and plans a constant mask once.
+-- Plain SQL, so that the planner inlines it: a constant mask is planned once
+-- per statement, and a planned mask costs the server's own to_char (the
+-- month name is written out for each case, of which the plan keeps one).
 CREATE FUNCTION velor_host.to_char(v double precision, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
-    SELECT velor_host.velor_to_char_planned(v, fmt, velor_host.date_mask_plan(fmt), velor_host.date_language())
+    SELECT CASE WHEN velor_host.date_mask_plan(fmt) IS NULL THEN velor_host.velor_to_char_general(v, fmt)
+                WHEN (velor_host.date_mask_plan(fmt))[2] = ''
+                     THEN nullif(velor_host.velor_date_part_text(v, (velor_host.date_mask_plan(fmt))[1]), '')
+                ELSE velor_host.velor_date_part_text(v, (velor_host.date_mask_plan(fmt))[1])
+                     || CASE (velor_host.date_mask_plan(fmt))[2]
+                            WHEN 'AB' THEN left(velor_host.month_name(extract(month FROM velor_host.to_timestamp_dc(velor_host.velor_checked_date(v)))::integer, velor_host.date_language()), 3)
+                            WHEN 'Ab' THEN pg_catalog.initcap(lower(left(velor_host.month_name(extract(month FROM velor_host.to_timestamp_dc(velor_host.velor_checked_date(v)))::integer, velor_host.date_language()), 3)))
+                            ELSE lower(left(velor_host.month_name(extract(month FROM velor_host.to_timestamp_dc(velor_host.velor_checked_date(v)))::integer, velor_host.date_language()), 3)) END
+                     || velor_host.velor_date_part_text(v, (velor_host.date_mask_plan(fmt))[3]) END
 $$;
 
 CREATE FUNCTION velor_host.to_char(v numeric, fmt text) RETURNS text
