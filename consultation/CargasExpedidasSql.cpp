@@ -32,11 +32,14 @@ QStringList lines(const char* text)
 //   the latest delivery date, the greatest customer state, the goods value
 //   and the deliveries. The first line of a customer carries the lines of
 //   its order and no order is defined among them, so the deliveries are the
-//   lines of each customer's first order, counted line by line.
+//   lines of each customer's first order, counted line by line. An order
+//   without a positive invoice is worth velor_ven.valor_pedido, which the
+//   database keeps per order (velor_ven.resumo_pedido, below; 0 for an order
+//   that never had items).
 // - pesos: weight of the orders that are not cancelled, from the weight of
 //   their items to invoice that the database keeps per order
 //   (velor_ven.resumo_pedido, kept by triggers under every change of items
-//   and products). A single-unit product weighs by quantidade_peso, or, when
+//   and products, with the order's value). A single-unit product weighs by quantidade_peso, or, when
 //   it is zero, by quantity (0 for a shipped loose item); a box product weighs
 //   quantity / box size x the gross weight of the unit product of its
 //   material (its whole boxes plus its remaining units, added up), nothing
@@ -76,7 +79,9 @@ linhas as (
                   then 1 else 0 end) total_entrega,
          sum(case when ns.situacao = 'C' then 0
                   when ns.valor_total > 0 then ns.valor_total
-                  else nvl(velor_ven.valor_pedido(p.sequencial_pedido),0) end) valor_carga
+                  else nvl((select rp.valor_pedido
+                              from velor_ven.resumo_pedido rp
+                             where rp.sequencial_pedido = p.sequencial_pedido),0) end) valor_carga
     from velor_ven.pedido p
     join velor_fin.cliente cl on cl.codigo_cliente = p.codigo_cliente
     left join velor_mat.nota_saida ns on ns.sequencial_pedido = p.sequencial_pedido

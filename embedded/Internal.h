@@ -26,8 +26,13 @@ const char* schemaScript(const QString& schema);
 // Idempotent.
 void seedReferenceData(db::SqliteConnection& conn);
 
+// An order's value from its items "i": quantity to invoice times unit price,
+// rounded to cents per item, 0 without items. velor_ven.valor_pedido and the
+// per-order summary both use it.
+#define VELOR_ORDER_VALUE "total(round(coalesce(i.quantidade_faturar, 0) * coalesce(i.preco_unitario, 0), 2))"
+
 // What the database keeps up to date for the consultation's speed (the
-// per-order weight summary, its triggers, an index of orders): created and
+// per-order weight and value summary, its triggers, an index of orders): created and
 // filled when the database lacks it. Idempotent.
 void keepForSpeed(db::SqliteConnection& conn);
 

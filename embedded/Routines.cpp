@@ -237,8 +237,7 @@ QVariant valorPedido(db::SqliteConnection& conn, const QVariantList& args)
     if (isBlank(order))
         return {};
     return scalar(conn,
-                  "select total(round(coalesce(quantidade_faturar, 0) * coalesce(preco_unitario, 0), 2)) "
-                  "from velor_ven.item_pedido where sequencial_pedido = ?1",
+                  "select " VELOR_ORDER_VALUE " from velor_ven.item_pedido i where i.sequencial_pedido = ?1",
                   {static_cast<qlonglong>(order.toDouble())});
 }
 

@@ -492,35 +492,47 @@ create index if not exists velor_pec.ix_frete_ctrc_numero on frete_ctrc (numero_
 // ---------------------------------------------------------------- kept for speed
 //
 // What the database keeps up to date so that the shipped-loads consultation
-// reads a year of loads without weighing every item again. Plain SQL (no
-// engine function), so that it stays right whatever connection writes.
+// reads a year of loads without weighing and pricing every item again. Plain
+// SQL (no engine function but ROUND, which SQLite has too), so that it stays
+// right whatever connection writes.
 //
-// - resumo_pedido: the weight of each order's items to invoice (quantidade_faturar
-//   greater than 0), NULL when none of them weighs anything known. It depends
-//   on the items and the products alone: the order's own columns (its state,
-//   its load) are read by the consultation as they are. peso_item_pedido
-//   gives the weight of each such item: a single-unit product by
-//   quantidade_peso, or, when that is zero, by quantity (0 for a shipped loose
-//   item, kilograms as they are, units at the product's net weight); a box
-//   product by quantity / box size x the gross weight of the unit product of
-//   its material (one row per such unit product), nothing without one; an item
-//   whose expedido is neither 0 nor 1, or whose quantidade_peso is empty,
-//   nothing.
+// - resumo_pedido: per order, the weight of its items to invoice
+//   (quantidade_faturar greater than 0), NULL when none of them weighs
+//   anything known, and its value as velor_ven.valor_pedido gives it (the same
+//   expression, kOrderValue). It depends on the items and the products alone:
+//   the order's own columns (its state, its load) are read by the
+//   consultation as they are. peso_item_pedido gives the weight of each such
+//   item: a single-unit product by quantidade_peso, or, when that is zero, by
+//   quantity (0 for a shipped loose item, kilograms as they are, units at the
+//   product's net weight); a box product by quantity / box size x the gross
+//   weight of the unit product of its material (one row per such unit
+//   product), nothing without one; an item whose expedido is neither 0 nor 1,
+//   or whose quantidade_peso is empty, nothing.
 // - Triggers recompute an order's row from its items whenever an item is
-//   inserted, deleted, or updated in a column that weighs, and the rows of
-//   every order holding items of a product's material (old and new) whenever
-//   a product is inserted, deleted, or updated in a column that weighs (a new
-//   price or description recomputes nothing).
+//   inserted, deleted, or updated in a column that weighs or prices, and the
+//   rows of every order holding items of a product's material (old and new)
+//   whenever a product is inserted, deleted, or updated in a column that
+//   weighs (a new price or description of a product recomputes nothing).
 // - ix_pedido_romaneio_cliente: the orders of a load by customer, for its
 //   deliveries.
-const char* const kKeptForSpeed = R"SQL(
-create index if not exists velor_ven.ix_pedido_romaneio_cliente on pedido (sequencial_romaneio, codigo_cliente);
 
-create table if not exists velor_ven.resumo_pedido (
-  sequencial_pedido integer primary key,
-  peso_bruto real
-);
+// The row of each order of the sub-result "o" (one column, sequencial_pedido).
+#define VELOR_RESUMO_ROWS(orders)                                                                                     \
+    "insert or replace into resumo_pedido (sequencial_pedido, peso_bruto, valor_pedido)\n"                            \
+    "select o.sequencial_pedido,\n"                                                                                   \
+    "       (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido),\n"    \
+    "       (select " VELOR_ORDER_VALUE " from item_pedido i where i.sequencial_pedido = o.sequencial_pedido)\n"      \
+    "  from (" orders ") o;\n"
 
+const char* const kKeptForSpeed =
+    "create index if not exists velor_ven.ix_pedido_romaneio_cliente on pedido (sequencial_romaneio, codigo_cliente);\n"
+    "\n"
+    "create table if not exists velor_ven.resumo_pedido (\n"
+    "  sequencial_pedido integer primary key,\n"
+    "  peso_bruto real,\n"
+    "  valor_pedido real\n"
+    ");\n"
+    R"SQL(
 create view if not exists velor_ven.peso_item_pedido as
 select i.sequencial_pedido,
        case when pr.quantidade_caixa = 1 then
@@ -540,54 +552,45 @@ select i.sequencial_pedido,
 
 create trigger if not exists velor_ven.tg_item_pedido_resumo_i after insert on item_pedido
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select new.sequencial_pedido, sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = new.sequencial_pedido;
-end;
+)SQL" VELOR_RESUMO_ROWS("select new.sequencial_pedido sequencial_pedido") R"SQL(end;
 
 create trigger if not exists velor_ven.tg_item_pedido_resumo_u
 after update of sequencial_pedido, codigo_produto, quantidade, quantidade_faturar, quantidade_peso, tipo_unidade_medida,
-                expedido, modo_embarque on item_pedido
+                expedido, modo_embarque, preco_unitario on item_pedido
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
-    from (select old.sequencial_pedido sequencial_pedido union select new.sequencial_pedido) o;
-end;
+)SQL" VELOR_RESUMO_ROWS("select old.sequencial_pedido sequencial_pedido union select new.sequencial_pedido") R"SQL(end;
 
 create trigger if not exists velor_ven.tg_item_pedido_resumo_d after delete on item_pedido
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select old.sequencial_pedido, sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = old.sequencial_pedido;
-end;
+)SQL" VELOR_RESUMO_ROWS("select old.sequencial_pedido sequencial_pedido") R"SQL(end;
 
 create trigger if not exists velor_ven.tg_produto_resumo_i after insert on produto
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
-    from (select distinct i.sequencial_pedido from item_pedido i
-           where i.codigo_produto = new.codigo_produto
-              or i.codigo_produto in (select pr.codigo_produto from produto pr where pr.codigo_material = new.codigo_material)) o;
-end;
+)SQL" VELOR_RESUMO_ROWS("select distinct i.sequencial_pedido from item_pedido i "
+                        "where i.codigo_produto = new.codigo_produto "
+                        "or i.codigo_produto in (select pr.codigo_produto from produto pr "
+                        "where pr.codigo_material = new.codigo_material)") R"SQL(end;
 
 create trigger if not exists velor_ven.tg_produto_resumo_u
 after update of codigo_produto, codigo_material, quantidade_caixa, peso_bruto, peso_liquido on produto
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
-    from (select distinct i.sequencial_pedido from item_pedido i
-           where i.codigo_produto in (old.codigo_produto, new.codigo_produto)
-              or i.codigo_produto in (select pr.codigo_produto from produto pr
-                                       where pr.codigo_material in (old.codigo_material, new.codigo_material))) o;
-end;
+)SQL" VELOR_RESUMO_ROWS("select distinct i.sequencial_pedido from item_pedido i "
+                        "where i.codigo_produto in (old.codigo_produto, new.codigo_produto) "
+                        "or i.codigo_produto in (select pr.codigo_produto from produto pr "
+                        "where pr.codigo_material in (old.codigo_material, new.codigo_material))") R"SQL(end;
 
 create trigger if not exists velor_ven.tg_produto_resumo_d after delete on produto
 begin
-  insert or replace into resumo_pedido (sequencial_pedido, peso_bruto)
-  select o.sequencial_pedido, (select sum(w.peso_bruto) from peso_item_pedido w where w.sequencial_pedido = o.sequencial_pedido)
-    from (select distinct i.sequencial_pedido from item_pedido i
-           where i.codigo_produto = old.codigo_produto
-              or i.codigo_produto in (select pr.codigo_produto from produto pr where pr.codigo_material = old.codigo_material)) o;
-end;
+)SQL" VELOR_RESUMO_ROWS("select distinct i.sequencial_pedido from item_pedido i "
+                        "where i.codigo_produto = old.codigo_produto "
+                        "or i.codigo_produto in (select pr.codigo_produto from produto pr "
+                        "where pr.codigo_material = old.codigo_material)") R"SQL(end;
 )SQL";
+
+// Every order with items, filled at once.
+const char* const kFillResumo = VELOR_RESUMO_ROWS("select distinct sequencial_pedido from velor_ven.item_pedido");
+
+#undef VELOR_RESUMO_ROWS
 
 } // namespace
 
@@ -623,21 +626,28 @@ void createSchema(db::SqliteConnection& conn)
 
 void keepForSpeed(db::SqliteConnection& conn)
 {
-    RawStatement present(conn.raw(), "select count(*) from velor_ven.sqlite_schema where name = 'resumo_pedido'");
-    const bool filled = present.step() && present.column(0).toLongLong() > 0;
+    // The current summary holds the order's value as well; a database made
+    // before the summary existed, or before it held the value, gets it anew.
+    RawStatement present(conn.raw(), "select count(*) from pragma_table_info('resumo_pedido', 'velor_ven') "
+                                     "where name = 'valor_pedido'");
+    const bool current = present.step() && present.column(0).toLongLong() > 0;
     present.reset();
-    if (filled)
+    if (current)
         return;
-    // A database made before the summary existed gets it, filled from its
-    // items, in one transaction; a second connection that found it missing
-    // too fills the same rows again.
+    // In one transaction; a second connection that found it missing too
+    // fills the same rows again.
     conn.exec(QStringLiteral("savepoint resumo_pedido;"));
     try {
+        conn.exec(QStringLiteral("drop trigger if exists velor_ven.tg_item_pedido_resumo_i;"
+                                 "drop trigger if exists velor_ven.tg_item_pedido_resumo_u;"
+                                 "drop trigger if exists velor_ven.tg_item_pedido_resumo_d;"
+                                 "drop trigger if exists velor_ven.tg_produto_resumo_i;"
+                                 "drop trigger if exists velor_ven.tg_produto_resumo_u;"
+                                 "drop trigger if exists velor_ven.tg_produto_resumo_d;"
+                                 "drop table if exists velor_ven.resumo_pedido;"));
         conn.exec(QString::fromUtf8(kKeptForSpeed));
-        conn.exec(QStringLiteral("insert or replace into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto) "
-                                 "select w.sequencial_pedido, sum(w.peso_bruto) from velor_ven.peso_item_pedido w "
-                                 "group by w.sequencial_pedido;"
-                                 "release resumo_pedido;"));
+        conn.exec(QString::fromUtf8(kFillResumo));
+        conn.exec(QStringLiteral("release resumo_pedido;"));
     } catch (...) {
         conn.exec(QStringLiteral("rollback to resumo_pedido; release resumo_pedido;"));
         throw;

@@ -4,14 +4,18 @@
 --
 -- resumo_pedido holds the weight of each order's items to invoice
 -- (quantidade_faturar greater than 0), NULL when none of them weighs anything
--- known; peso_item_pedido gives each such item's weight. Triggers recompute
--- an order's row from its items whenever an item is inserted, updated or
+-- known, and the order's value as velor_ven.valor_pedido gives it;
+-- peso_item_pedido gives each such item's weight. Triggers recompute an
+-- order's row from its items whenever an item is inserted, updated or
 -- deleted, and the rows of every order holding items of a product's material
--- (old and new) whenever a product is. The table is made with the schema
--- and filled by the bulk copy of a new database (the embedded generator's
--- own rows); its view, triggers and index come after the copy.
+-- (old and new) whenever a product is. The table is made with the schema and
+-- filled by the bulk copy of a new database (the embedded generator's own
+-- rows, whose values are then priced again by this database's own
+-- valor_pedido); its view, triggers and index come after the copy.
 
 create index ix_pedido_romaneio_cliente on velor_ven.pedido (sequencial_romaneio, codigo_cliente);
+
+update velor_ven.resumo_pedido set valor_pedido = velor_ven.valor_pedido(sequencial_pedido);
 
 create view velor_ven.peso_item_pedido as
 select i.sequencial_pedido,
@@ -33,11 +37,12 @@ select i.sequencial_pedido,
 -- Recomputes the rows of the given orders from their items.
 create function velor_ven.resumo_pedido_recalcula(pedidos bigint[]) returns void
 language sql as $$
-  insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto)
-  select o.p, (select sum(w.peso_bruto) from velor_ven.peso_item_pedido w where w.sequencial_pedido = o.p)
+  insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto, valor_pedido)
+  select o.p, (select sum(w.peso_bruto) from velor_ven.peso_item_pedido w where w.sequencial_pedido = o.p),
+         velor_ven.valor_pedido(o.p)
     from (select distinct unnest(pedidos) p) o
    where o.p is not null
-  on conflict (sequencial_pedido) do update set peso_bruto = excluded.peso_bruto
+  on conflict (sequencial_pedido) do update set peso_bruto = excluded.peso_bruto, valor_pedido = excluded.valor_pedido
 $$;
 
 create function velor_ven.tg_item_pedido_resumo() returns trigger
@@ -83,7 +88,7 @@ create trigger tg_item_pedido_resumo_i after insert on velor_ven.item_pedido
   for each row execute function velor_ven.tg_item_pedido_resumo();
 create trigger tg_item_pedido_resumo_u
   after update of sequencial_pedido, codigo_produto, quantidade, quantidade_faturar, quantidade_peso,
-                  tipo_unidade_medida, expedido, modo_embarque on velor_ven.item_pedido
+                  tipo_unidade_medida, expedido, modo_embarque, preco_unitario on velor_ven.item_pedido
   for each row execute function velor_ven.tg_item_pedido_resumo();
 create trigger tg_item_pedido_resumo_d after delete on velor_ven.item_pedido
   for each row execute function velor_ven.tg_item_pedido_resumo();

@@ -204,10 +204,11 @@ create table velor_ven.item_pedido (
 );
 create index ix_item_pedido_pedido on velor_ven.item_pedido (sequencial_pedido);
 
--- Each order's weight, kept by the triggers of kept_for_speed.sql.
+-- Each order's weight and value, kept by the triggers of kept_for_speed.sql.
 create table velor_ven.resumo_pedido (
   sequencial_pedido bigint primary key,
-  peso_bruto double precision
+  peso_bruto double precision,
+  valor_pedido double precision
 );
 create index ix_item_pedido_produto on velor_ven.item_pedido (codigo_produto);
 

@@ -73,32 +73,51 @@ TEST(DatabaseFolder, CreateJoinsAFolderOfOtherFilesAndOpenRefusesAHalfMadeOne)
     }
 }
 
-// A database made before the per-order weight summary existed gets it,
-// filled from its items and kept from then on, when it is opened.
-TEST(DatabaseFolder, OpenAddsTheWeightSummaryToAnOlderDatabase)
+// A database made before the per-order summary existed, or before it held
+// the order's value, gets the current one, filled from its items and kept
+// from then on, when it is opened.
+TEST(DatabaseFolder, OpenBringsTheOrderSummaryOfAnOlderDatabaseUpToDate)
 {
-    QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath("db");
-    embedded::createDatabase(folder, 20);
-    {
-        auto conn = db::Connection::open(folder, embedded::schemaNames(), false);
-        conn->exec("drop trigger velor_ven.tg_item_pedido_resumo_i; drop trigger velor_ven.tg_item_pedido_resumo_u;"
-                   "drop trigger velor_ven.tg_item_pedido_resumo_d; drop trigger velor_ven.tg_produto_resumo_i;"
-                   "drop trigger velor_ven.tg_produto_resumo_u; drop trigger velor_ven.tg_produto_resumo_d;"
-                   "drop view velor_ven.peso_item_pedido; drop table velor_ven.resumo_pedido;"
-                   "update velor_ven.item_pedido set quantidade_peso = 0 where quantidade_peso is null;");
-    }
-    auto conn = embedded::openDatabase(folder, "VELOR", "");
+    const char* const dropSummary =
+        "drop trigger velor_ven.tg_item_pedido_resumo_i; drop trigger velor_ven.tg_item_pedido_resumo_u;"
+        "drop trigger velor_ven.tg_item_pedido_resumo_d; drop trigger velor_ven.tg_produto_resumo_i;"
+        "drop trigger velor_ven.tg_produto_resumo_u; drop trigger velor_ven.tg_produto_resumo_d;"
+        "drop view velor_ven.peso_item_pedido; drop table velor_ven.resumo_pedido;";
+    const struct {
+        const char* name;
+        QString olderShape;
+    } cases[] = {
+        {"no summary", dropSummary},
+        {"weight only", QString(dropSummary) + "create table velor_ven.resumo_pedido (sequencial_pedido integer "
+                                               "primary key, peso_bruto real); insert into velor_ven.resumo_pedido "
+                                               "select sequencial_pedido, 1 from velor_ven.pedido;"},
+    };
     const QString differing =
         "select count(*) from velor_ven.pedido p "
         "left join velor_ven.resumo_pedido r on r.sequencial_pedido = p.sequencial_pedido "
         "where abs(nvl(r.peso_bruto, -1) - nvl((select sum(w.peso_bruto) from velor_ven.peso_item_pedido w "
-        "                                       where w.sequencial_pedido = p.sequencial_pedido), -1)) > 1e-9";
-    EXPECT_GT(queryValue(*conn, "select count(*) from velor_ven.resumo_pedido where peso_bruto > 0").toInt(), 0);
-    EXPECT_EQ(queryValue(*conn, differing).toInt(), 0);
-    conn->exec("update velor_ven.item_pedido set quantidade_peso = quantidade_peso + 1 where quantidade_peso > 0");
-    EXPECT_EQ(queryValue(*conn, differing).toInt(), 0);
+        "                                       where w.sequencial_pedido = p.sequencial_pedido), -1)) > 1e-9 "
+        "   or nvl(r.valor_pedido, 0) <> velor_ven.valor_pedido(p.sequencial_pedido)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir(outDir() + "/embedded-XXXXXX");
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath("db");
+        embedded::createDatabase(folder, 20);
+        {
+            auto conn = db::Connection::open(folder, embedded::schemaNames(), false);
+            conn->exec(c.olderShape + "update velor_ven.item_pedido set quantidade_peso = 0 "
+                                      "where quantidade_peso is null;");
+        }
+        auto conn = embedded::openDatabase(folder, "VELOR", "");
+        EXPECT_GT(queryValue(*conn, "select count(*) from velor_ven.resumo_pedido where peso_bruto > 0").toInt(), 0);
+        EXPECT_GT(queryValue(*conn, "select count(*) from velor_ven.resumo_pedido where valor_pedido > 0").toInt(), 0);
+        EXPECT_EQ(queryValue(*conn, differing).toInt(), 0);
+        conn->exec("update velor_ven.item_pedido set quantidade_peso = quantidade_peso + 1 where quantidade_peso > 0");
+        conn->exec("update velor_ven.item_pedido set preco_unitario = preco_unitario + 0.015 "
+                   "where sequencial_item_pedido % 3 = 0");
+        EXPECT_EQ(queryValue(*conn, differing).toInt(), 0);
+    }
 }
 
 TEST(DatabaseFolder, LoginIsCheckedOnceUsersAreDefined)

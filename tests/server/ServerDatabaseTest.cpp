@@ -283,10 +283,12 @@ QByteArray canonical(const QString& value, bool isNull, const QString& type)
 }
 
 // Tables whose rows the server keeps as its own (logins, role passwords,
-// sessions) are left out.
+// sessions, and the order summary, whose values the server prices again with
+// its own decimal arithmetic) are left out.
 bool comparable(const QString& table)
 {
-    return table != "velor.usuario" && table != "velor.papel" && table != "velor.velor_session_linha";
+    return table != "velor.usuario" && table != "velor.papel" && table != "velor.velor_session_linha"
+           && table != "velor_ven.resumo_pedido";
 }
 
 Digests embeddedDigests(sqlite3* conn, const QMap<QString, QList<Column>>& tables)
@@ -366,10 +368,10 @@ TEST(ServerDatabase, DemoHoldsTheEmbeddedGeneratorsRowsForTheSameSeed)
     EXPECT_EQ(pg.exec("select count(*) from velor_ven.romaneio").text(0, 0).toInt(), 200);
 }
 
-// The weight summary after each change equals the weights summed afresh
-// from the items: the triggers follow inserts, updates and deletes of items
-// and products.
-TEST(ServerDatabase, WeightSummaryFollowsItemsAndProducts)
+// The order summary after each change equals the weights summed afresh from
+// the items and the orders' values: the triggers follow inserts, updates and
+// deletes of items and products.
+TEST(ServerDatabase, OrderSummaryFollowsItemsAndProducts)
 {
     ScratchDatabase scratch;
     if (!scratch.available())
@@ -382,7 +384,8 @@ TEST(ServerDatabase, WeightSummaryFollowsItemsAndProducts)
     const char* mismatches =
         "select count(*) from (select sequencial_pedido, sum(peso_bruto) peso from velor_ven.peso_item_pedido "
         "group by sequencial_pedido) w full join velor_ven.resumo_pedido r using (sequencial_pedido) "
-        "where abs(coalesce(r.peso_bruto, -1) - coalesce(w.peso, -1)) > 1e-9";
+        "where abs(coalesce(r.peso_bruto, -1) - coalesce(w.peso, -1)) > 1e-9 "
+        "or r.valor_pedido is distinct from velor_ven.valor_pedido(r.sequencial_pedido)";
     const char* firstItem = "(select min(sequencial_item_pedido) from velor_ven.item_pedido)";
     const char* lastItem = "(select max(sequencial_item_pedido) from velor_ven.item_pedido)";
     const struct {
@@ -401,6 +404,8 @@ TEST(ServerDatabase, WeightSummaryFollowsItemsAndProducts)
                                "tipo_unidade_medida, preco_unitario, expedido, modo_embarque from velor_ven.item_pedido "
                                "where sequencial_item_pedido = %1").arg(lastItem)},
         {"an item deleted", QString("delete from velor_ven.item_pedido where sequencial_item_pedido = %1").arg(lastItem)},
+        {"an item's price", QString("update velor_ven.item_pedido set preco_unitario = preco_unitario + 0.015 "
+                                    "where sequencial_item_pedido = %1").arg(lastItem)},
         {"a unit product's weight", "update velor_ven.produto set peso_bruto = peso_bruto * 2, "
                                     "peso_liquido = peso_liquido * 2 where quantidade_caixa = 1"},
         {"a box product's size", "update velor_ven.produto set quantidade_caixa = quantidade_caixa + 1 "
