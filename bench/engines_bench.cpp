@@ -128,19 +128,30 @@ int main(int argc, char** argv)
             {"one month", db::toDayCount(QDate(2025, 11, 1)), db::toDayCount(QDate(2025, 11, 30))},
             {"one year", embedded::kDefaultReferenceDay - 364, embedded::kDefaultReferenceDay},
         };
-        for (const auto& p : periods) {
+        // The server's targets: 1.5 times faster than PostgreSQL ran the
+        // statement before (265 ms for the month, 2.55 s for the year), and
+        // the embedded engine no slower than the server.
+        const qint64 serverTargets[] = {177, 1700};
+        bool within = true;
+        for (int i = 0; i < 2; ++i) {
+            const auto& p = periods[i];
             const Run e = timeStatement(folder, p.from, p.to);
             if (uri.isEmpty()) {
                 std::printf("%-9s  embedded %6lld ms (%d loads)\n", p.name, static_cast<long long>(e.ms), e.rows);
                 continue;
             }
             const Run s = timeStatement(uri, p.from, p.to);
+            within = within && s.ms <= serverTargets[i] && e.ms <= s.ms;
             std::printf("%-9s  embedded %6lld ms (%d loads)  server %6lld ms (%d loads)  server/embedded %.2f\n",
                         p.name, static_cast<long long>(e.ms), e.rows, static_cast<long long>(s.ms), s.rows,
                         e.ms > 0 ? double(s.ms) / double(e.ms) : 0.0);
             if (s.rows != e.rows)
                 std::printf("  the engines gave different row counts\n");
         }
+        if (!uri.isEmpty())
+            std::printf("%s (server month <= %lld ms, year <= %lld ms; embedded <= server)\n",
+                        within ? "within targets" : "OUTSIDE TARGETS", static_cast<long long>(serverTargets[0]),
+                        static_cast<long long>(serverTargets[1]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_engines: %s\n", qPrintable(errorText(e)));
         return 1;
