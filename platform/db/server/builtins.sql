@@ -672,10 +672,10 @@ END $$;
 -- A date mask of the common elements only (YYYY, RRRR, YY, RR, MM, DDD, DD,
 -- HH24, MI, SS, separators, at most one MON) as the server's own to_char
 -- mask: {mask before MON, the case of MON ('AB', 'Ab', 'ab') or '', mask
--- after MON}. NULL for
--- any other mask, which goes the general way. Each element is quoted apart
--- ("") so that the server reads the elements as the host does (RRYY is two
--- years, not one). A constant mask is planned once per statement.
+-- after MON}. NULL for any other mask, which goes the general way. Each
+-- element is quoted apart ("") so that the server reads the elements as the
+-- host does (RRYY is two years, not one). A constant mask is planned once
+-- per statement.
 CREATE FUNCTION velor_host.date_mask_plan(fmt text) RETURNS text[]
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
@@ -705,26 +705,26 @@ BEGIN
             part := 3;
             i := i + 3;
             CONTINUE;
-        ELSIF substr(up, i, 2) = 'MM' THEN
-            e := 'MM'; i := i + 2;
-        ELSIF substr(up, i, 3) = 'DDD' THEN
-            e := 'DDD'; i := i + 3;
-        ELSIF substr(up, i, 2) = 'DD' THEN
-            e := 'DD'; i := i + 2;
-        ELSIF substr(up, i, 4) = 'HH24' THEN
-            e := 'HH24'; i := i + 4;
-        ELSIF substr(up, i, 2) = 'MI' THEN
-            e := 'MI'; i := i + 2;
-        ELSIF substr(up, i, 2) = 'SS' THEN
-            e := 'SS'; i := i + 2;
         ELSE
-            c := substr(fmt, i, 1);
-            IF strpos(' /-.,:;', c) = 0 THEN
-                RETURN NULL;
+            -- The elements the server writes as the host does, longest first
+            -- where one begins another.
+            FOREACH c IN ARRAY ARRAY['MM', 'DDD', 'DD', 'HH24', 'MI', 'SS'] LOOP
+                IF substr(up, i, length(c)) = c THEN
+                    e := c;
+                    EXIT;
+                END IF;
+            END LOOP;
+            IF e IS NOT NULL THEN
+                i := i + length(e);
+            ELSE
+                c := substr(fmt, i, 1);
+                IF strpos(' /-.,:;', c) = 0 THEN
+                    RETURN NULL;
+                END IF;
+                parts[part] := parts[part] || c;
+                i := i + 1;
+                CONTINUE;
             END IF;
-            parts[part] := parts[part] || c;
-            i := i + 1;
-            CONTINUE;
         END IF;
         parts[part] := parts[part] || '""' || e;
     END LOOP;
