@@ -609,7 +609,7 @@ long long SqliteConnection::execute(const QString& hostSql, const ParamValues& p
         return executeSetRole(hostSql);
     case dialect::StatementKind::Block:
         dialect::refuseForeignMarkers(hostSql);
-        return executeBlock(hostSql, dialect::blockStatements(hostSql), params);
+        return executeBlock(hostSql, params);
     default: {
         auto st = prepare(hostSql, params);
         while (st->step()) {
@@ -766,20 +766,15 @@ QVariantList SqliteConnection::evaluateArguments(const QString& args, const Para
     return values;
 }
 
-long long SqliteConnection::executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params)
+long long Connection::runBlock(const QString& hostSql, const BlockEngine& engine)
 {
+    const QStringList body = dialect::blockStatements(hostSql);
     long long changed = 0;
     // Where the statement being run starts in the block, for the host's
     // "line L, column C" of a failing block.
     int line = 1, column = 1;
-    struct InBlock {
-        SessionState& s;
-        bool was;
-        explicit InBlock(SessionState& st) : s(st), was(st.inBlock) { s.inBlock = true; }
-        ~InBlock() { s.inBlock = was; }
-    } inBlock(m_state);
     try {
-        BlockSavepoint sp(*this);
+        const auto unit = engine.begin();
         int from = 0;
         for (const QString& stmt : body) {
             const int at = int(hostSql.indexOf(stmt, from));
@@ -789,33 +784,27 @@ long long SqliteConnection::executeBlock(const QString& hostSql, const QStringLi
                 const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
                 column = at - nl;
             }
-            QString name, args;
-            const auto first = dialect::tokenize(stmt);
             QString keyword;
-            for (const auto& t : first)
+            for (const auto& t : dialect::tokenize(stmt))
                 if (t.kind == dialect::TokenKind::Ident) {
                     keyword = t.text.toUpper();
                     break;
                 }
+            QString name, args;
             if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
                 || keyword == QLatin1String("DELETE")) {
-                auto st = prepare(stmt, params);
-                while (st->step()) {
-                }
-                changed += sqlite3_changes64(m_db);
+                changed += engine.dml(stmt);
             } else if (stmt.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
                 // the empty statement
             } else if (dialect::parseCall(stmt, &name, &args)) {
-                auto it = m_procedures.constFind(name);
-                if (it == m_procedures.constEnd())
+                if (!isProcedure(name))
                     throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-                const QVariantList values = evaluateArguments(args, params);
-                (*it)(*this, values);
+                engine.call(name, args);
             } else {
                 throw DatabaseError(QStringLiteral("PLS-00103: statement not supported in a block: %1").arg(stmt));
             }
         }
-        sp.commit();
+        unit->commit();
     } catch (const DatabaseError& e) {
         // A block that does not compile fails as a whole; an error raised
         // while it runs keeps its own code and says where it arose.
@@ -826,6 +815,38 @@ long long SqliteConnection::executeBlock(const QString& hostSql, const QStringLi
         throw DatabaseError(msg, hostSql, e.code());
     }
     return changed;
+}
+
+long long SqliteConnection::executeBlock(const QString& hostSql, const ParamValues& params)
+{
+    // A savepoint of its own, with the session marked as inside a block (the
+    // host's longer text limit) until it ends.
+    class Unit final : public BlockUnit {
+    public:
+        explicit Unit(SqliteConnection& c) : m_state(c.state()), m_was(m_state.inBlock), m_savepoint(c)
+        {
+            m_state.inBlock = true;
+        }
+        ~Unit() override { m_state.inBlock = m_was; }
+        void commit() override { m_savepoint.commit(); }
+
+    private:
+        SessionState& m_state;
+        bool m_was;
+        BlockSavepoint m_savepoint;
+    };
+    BlockEngine engine;
+    engine.begin = [this] { return std::make_unique<Unit>(*this); };
+    engine.dml = [&](const QString& stmt) -> long long {
+        auto st = prepare(stmt, params);
+        while (st->step()) {
+        }
+        return sqlite3_changes64(m_db);
+    };
+    engine.call = [&](const QString& name, const QString& args) {
+        m_procedures.value(name)(*this, evaluateArguments(args, params));
+    };
+    return runBlock(hostSql, engine);
 }
 
 QStringList Connection::parameterNames(const QString& hostSql)

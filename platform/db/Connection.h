@@ -146,6 +146,26 @@ public:
 protected:
     Connection() = default;
 
+    // The unit an anonymous block runs in: begun when made, undone when
+    // destroyed before commit().
+    class BlockUnit {
+    public:
+        virtual ~BlockUnit() = default;
+        virtual void commit() = 0;
+    };
+    // What a block needs of its engine: its unit, one DML statement (giving
+    // the rows it changed) and one call of a known procedure.
+    struct BlockEngine {
+        std::function<std::unique_ptr<BlockUnit>()> begin;
+        std::function<long long(const QString& stmt)> dml;
+        std::function<void(const QString& name, const QString& args)> call;
+    };
+    // Runs "BEGIN s1; s2; END;" as one unit: DML, NULL and procedure calls.
+    // A failure undoes the whole block and reaches the caller in the host's
+    // words: ORA-06550 and the place of a statement that does not compile,
+    // the error and ORA-06512 with its line for one raised while running.
+    long long runBlock(const QString& hostSql, const BlockEngine& engine);
+
     QStringList m_schemas;
     SessionState m_state;
     std::function<double()> m_clock;
@@ -203,7 +223,7 @@ private:
     friend class Connection;
     SqliteConnection(sqlite3* db, QString folder);
     std::unique_ptr<SqliteStatement> prepareSqlite(const QString& hostSql, const ParamValues& params);
-    long long executeBlock(const QString& hostSql, const QStringList& body, const ParamValues& params);
+    long long executeBlock(const QString& hostSql, const ParamValues& params);
     long long executeSetRole(const QString& hostSql);
     bool executeSequenceDdl(const QString& hostSql);
     QVariantList evaluateArguments(const QString& args, const ParamValues& params);

@@ -755,49 +755,53 @@ private:
     // a transaction of its own, or under a savepoint of the caller's.
     long long executeBlock(const QString& hostSql, const ParamValues& params)
     {
-        const QStringList body = dialect::blockStatements(hostSql);
-        const bool nested = PQtransactionStatus(m_conn.get()) == PQTRANS_INTRANS;
-        run(nested ? "SAVEPOINT velor_block" : "BEGIN", hostSql);
-        run("SELECT set_config('velor.in_block', '1', true)", hostSql);
-        long long changed = 0;
-        int line = 1, column = 1;
-        try {
-            int from = 0;
-            for (const QString& stmt : body) {
-                const int at = int(hostSql.indexOf(stmt, from));
-                if (at >= 0) {
-                    from = at + int(stmt.size());
-                    line = int(hostSql.left(at).count(u'\n')) + 1;
-                    const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
-                    column = at - nl;
-                }
-                const QString keyword = firstWord(stmt);
-                QString name, args;
-                if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
-                    || keyword == QLatin1String("DELETE")) {
-                    runStatement(stmt, params);
-                    changed += m_lastChanged;
-                } else if (stmt.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
-                } else if (dialect::parseCall(stmt, &name, &args)) {
-                    if (!isProcedure(name))
-                        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-                    runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, args), params);
-                } else {
-                    throw DatabaseError(QStringLiteral("PLS-00103: statement not supported in a block: %1").arg(stmt));
+        class Unit final : public BlockUnit {
+        public:
+            Unit(ServerConnection& c, const QString& hostSql)
+                : m_owner(c), m_nested(PQtransactionStatus(c.m_conn.get()) == PQTRANS_INTRANS)
+            {
+                c.run(m_nested ? "SAVEPOINT velor_block" : "BEGIN", hostSql);
+                try {
+                    c.run("SELECT set_config('velor.in_block', '1', true)", hostSql);
+                } catch (...) {
+                    undo();
+                    throw;
                 }
             }
-            run(nested ? "RELEASE SAVEPOINT velor_block" : "COMMIT", hostSql);
-        } catch (const DatabaseError& e) {
-            PQclear(PQexec(m_conn.get(), nested ? "ROLLBACK TO SAVEPOINT velor_block" : "ROLLBACK"));
-            if (nested)
-                PQclear(PQexec(m_conn.get(), "RELEASE SAVEPOINT velor_block"));
-            const QString where = QStringLiteral("line %1, column %2").arg(line).arg(column);
-            const QString msg = e.message().startsWith(QLatin1String("PLS-"))
-                                    ? QStringLiteral("ORA-06550: %1:\n%2").arg(where, e.message())
-                                    : QStringLiteral("%1\nORA-06512: at line %2").arg(e.message()).arg(line);
-            throw DatabaseError(msg, hostSql, e.code());
-        }
-        return changed;
+            ~Unit() override
+            {
+                if (!m_done)
+                    undo();
+            }
+            void commit() override
+            {
+                m_owner.run(m_nested ? "RELEASE SAVEPOINT velor_block" : "COMMIT", {});
+                m_done = true;
+            }
+
+        private:
+            void undo()
+            {
+                PGconn* pg = m_owner.m_conn.get();
+                PQclear(PQexec(pg, m_nested ? "ROLLBACK TO SAVEPOINT velor_block" : "ROLLBACK"));
+                if (m_nested)
+                    PQclear(PQexec(pg, "RELEASE SAVEPOINT velor_block"));
+            }
+
+            ServerConnection& m_owner;
+            bool m_nested;
+            bool m_done = false;
+        };
+        BlockEngine engine;
+        engine.begin = [&] { return std::make_unique<Unit>(*this, hostSql); };
+        engine.dml = [&](const QString& stmt) {
+            runStatement(stmt, params);
+            return m_lastChanged;
+        };
+        engine.call = [&](const QString& name, const QString& args) {
+            runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, args), params);
+        };
+        return runBlock(hostSql, engine);
     }
 
     PgConn m_conn;
