@@ -12,6 +12,7 @@
 // The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
 // or into a temporary folder. --plan prints the engine's query plan.
 
+#include "LargeDatabase.h"
 #include "CargasExpedidasSql.h"
 
 #include "db/Connection.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,16 +34,10 @@
 
 namespace {
 
-constexpr int kLoads = 20000;
 // Keys of the copied history start above every generated key; its dates lie
 // before the generated 13 months.
 constexpr long long kKeyOffset = 100000000;
 constexpr int kDayShift = 400;
-
-bool holdsDatabase(const QString& folder)
-{
-    return QFile::exists(QDir(folder).filePath("velor_ven.db"));
-}
 
 // Adds to `folder` a copy of every load with its orders, items, invoices and
 // transport documents, moved kDayShift days back: twice the data, the same
@@ -171,27 +165,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const bool plan = app.arguments().contains("--plan");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    QTemporaryDir temp;
-    QString root = qEnvironmentVariable("VELOR_BENCH_DIR");
-    if (root.isEmpty()) {
-        if (!temp.isValid()) {
-            std::fprintf(stderr, "cannot create a temporary folder\n");
-            return 1;
-        }
-        root = temp.path();
-    }
-    const QString large = QDir(root).filePath("grande");
-    const QString twice = QDir(root).filePath("dobro");
     try {
+        const bench::BenchFolder root;
+        const QString large = root.path("grande");
+        const QString twice = root.path("dobro");
+        bench::ensureLargeDatabase(large);
         QElapsedTimer timer;
-        if (!holdsDatabase(large)) {
-            timer.start();
-            embedded::DemoOptions options;
-            options.referenceDay = embedded::kDefaultReferenceDay;
-            embedded::createDatabase(large, kLoads, options);
-            std::printf("large database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
-        }
-        if (!holdsDatabase(twice)) {
+        if (!bench::holdsDatabase(twice)) {
             timer.start();
             copyFolder(large, twice);
             addOlderHistory(twice);

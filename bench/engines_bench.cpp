@@ -9,6 +9,7 @@
 // embedded figures are printed. The embedded database is built into
 // $VELOR_BENCH_DIR/grande (kept for later runs) or a temporary folder.
 
+#include "LargeDatabase.h"
 #include "CargasExpedidasSql.h"
 
 #include "db/Connection.h"
@@ -23,17 +24,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
-
-constexpr int kLoads = 20000;
 
 struct Run {
     int rows = 0;
@@ -83,16 +79,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    QTemporaryDir temp;
-    QString root = qEnvironmentVariable("VELOR_BENCH_DIR");
-    if (root.isEmpty()) {
-        if (!temp.isValid()) {
-            std::fprintf(stderr, "cannot create a temporary folder\n");
-            return 1;
-        }
-        root = temp.path();
-    }
-    const QString folder = QDir(root).filePath("grande");
     const QString uri = qEnvironmentVariable("VELOR_BENCH_SERVER");
     embedded::DemoOptions options;
     options.referenceDay = embedded::kDefaultReferenceDay;
@@ -100,16 +86,14 @@ int main(int argc, char** argv)
     // to the URI's login on the server: the login of each run below.
 
     try {
+        const bench::BenchFolder root;
+        const QString folder = root.path("grande");
+        bench::ensureLargeDatabase(folder);
         QElapsedTimer timer;
-        if (!QFile::exists(QDir(folder).filePath("velor_ven.db"))) {
-            timer.start();
-            embedded::createDatabase(folder, kLoads, options);
-            std::printf("embedded database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
-        }
         if (!uri.isEmpty()) {
             timer.start();
             try {
-                server::createDatabase(uri, kLoads, options);
+                server::createDatabase(uri, bench::kLoads, options);
                 std::printf("server database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
             } catch (const std::runtime_error& e) {
                 // A database made by an earlier run is used as it is.

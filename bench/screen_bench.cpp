@@ -7,6 +7,7 @@
 // The database is built once into $VELOR_BENCH_DIR/grande (shared with
 // bench_consulta) or into a temporary folder.
 
+#include "LargeDatabase.h"
 #include "CargasExpedidasSql.h"
 #include "DateEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
@@ -21,19 +22,14 @@
 #include "lookup/SharedLookups.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-constexpr int kLoads = 20000;
 
 // Notes the first paint of the grid's rows after it is armed.
 class PaintWatch : public QObject {
@@ -57,25 +53,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    QTemporaryDir temp;
-    QString root = qEnvironmentVariable("VELOR_BENCH_DIR");
-    if (root.isEmpty()) {
-        if (!temp.isValid()) {
-            std::fprintf(stderr, "cannot create a temporary folder\n");
-            return 1;
-        }
-        root = temp.path();
-    }
-    const QString large = QDir(root).filePath("grande");
     try {
-        if (!QFile::exists(QDir(large).filePath("velor_ven.db"))) {
-            QElapsedTimer build;
-            build.start();
-            embedded::DemoOptions options;
-            options.referenceDay = embedded::kDefaultReferenceDay;
-            embedded::createDatabase(large, kLoads, options);
-            std::printf("large database built in %lld ms\n", static_cast<long long>(build.elapsed()));
-        }
+        const bench::BenchFolder root;
+        const QString large = root.path("grande");
+        bench::ensureLargeDatabase(large);
         auto conn = embedded::openDatabase(large, "VELOR", "");
         conn->setClock([] { return embedded::kDefaultReferenceDay + 0.5; });
         auto& session = db::Session::defaultSession();
