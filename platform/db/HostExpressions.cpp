@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace db::dialect {
 
@@ -42,6 +44,8 @@ struct Expr {
     int first = -1, last = -1;  // solid positions
     ValueKind kind = ValueKind::Unknown;
     bool literalText = false;   // a string literal or a parameter: converted where a date is expected
+    bool literalNull = false;   // NULL or ''
+    bool literalString = false; // a string literal other than ''
     bool columnRef = false;
     QString columnName;         // the referenced column's name, for a plain reference
 };
@@ -170,6 +174,14 @@ private:
     {
         if (e.kind == ValueKind::Date)
             wrap(e, QStringLiteral("VELOR_DATE_TEXT("), QStringLiteral(")"));
+    }
+    // A value where the host takes a text: numbers as TO_CHAR writes them.
+    void asText(const Expr& e)
+    {
+        if (e.kind == ValueKind::Number)
+            wrap(e, QStringLiteral("VELOR_TEXT("), QStringLiteral(")"));
+        else
+            toTextWhereDate(e);
     }
 
     // ------------------------------------------------------------ statements
@@ -888,6 +900,8 @@ private:
             ++p;
             Expr e = span(first, p, ValueKind::Text);
             e.literalText = t.text != QLatin1String("''");
+            e.literalNull = !e.literalText;
+            e.literalString = e.literalText;
             return e;
         }
         if (t.kind == TokenKind::Param) {
@@ -922,7 +936,9 @@ private:
         }
         if (word(p, "NULL")) {
             ++p;
-            return span(first, p, ValueKind::Unknown);
+            Expr e = span(first, p, ValueKind::Unknown);
+            e.literalNull = true;
+            return e;
         }
         if (word(p, "CASE"))
             return caseExpr(p, b);
@@ -1020,11 +1036,13 @@ private:
         const QString fn = parts.size() == 1 ? parts.first() : QString();
         p = open + 1;
         std::vector<Expr> args;
-        if (fn == QLatin1String("EXTRACT") || fn == QLatin1String("TRIM")) {
+        if (fn == QLatin1String("EXTRACT")) {
             // Keyword-shaped arguments: not followed inside.
             p = skipParens(open);
-            return span(first, p, fn == QLatin1String("EXTRACT") ? ValueKind::Number : ValueKind::Text);
+            return span(first, p, ValueKind::Number);
         }
+        if (fn == QLatin1String("TRIM"))
+            return trimCall(p, first, open, b);
         if (sym(p, "*")) {
             ++p;
         } else if (!sym(p, ")")) {
@@ -1067,10 +1085,7 @@ private:
         } else if (fn == QLatin1String("NVL2")) {
             k = firstKnown({arg(1), arg(2)});
         } else if (fn == QLatin1String("DECODE")) {
-            for (int i = 2; i < int(args.size()); i += 2)
-                k = firstKnown({k, args[i].kind});
-            if (args.size() >= 4 && args.size() % 2 == 0)
-                k = firstKnown({k, args.back().kind});
+            k = decodeResults(args);
         } else if (numbers.contains(fn)) {
             k = ValueKind::Number;
         } else if (texts.contains(fn)) {
@@ -1081,6 +1096,11 @@ private:
         if (fn == QLatin1String("CONCAT"))
             for (const Expr& a : args)
                 toTextWhereDate(a);
+        // The texts these search and put in are texts even when written as numbers.
+        if (fn == QLatin1String("REPLACE") || fn == QLatin1String("LTRIM") || fn == QLatin1String("RTRIM")
+            || fn == QLatin1String("TRANSLATE"))
+            for (size_t i = 1; i < args.size(); ++i)
+                asText(args[i]);
         if (fn == QLatin1String("TO_CHAR") && args.size() == 1)
             toTextWhereDate(args.front());
         if (fn == QLatin1String("TO_CHAR") && args.size() == 2 && args.front().kind == ValueKind::Number)
@@ -1092,6 +1112,92 @@ private:
                 toDateWhereText(args[i]);
         }
         return span(first, p, k);
+    }
+
+    // DECODE's results take the type of the first: a text (NULL counting as
+    // one) turns the others into texts as TO_CHAR writes them; a number
+    // turns text literals that read as numbers into numbers. Only what the
+    // statement shows is known: a result of unknown type is left to the
+    // engine, and so is a literal that is no number, which the host refuses
+    // only when it is the one chosen while an engine would refuse it always.
+    ValueKind decodeResults(const std::vector<Expr>& args)
+    {
+        std::vector<const Expr*> results;
+        for (int i = 2; i < int(args.size()); i += 2)
+            results.push_back(&args[i]);
+        if (args.size() >= 4 && args.size() % 2 == 0)
+            results.push_back(&args.back());
+        if (results.empty())
+            return ValueKind::Unknown;
+        const Expr& lead = *results.front();
+        if (lead.literalNull || lead.kind == ValueKind::Text) {
+            for (const Expr* r : results)
+                asText(*r);
+            return ValueKind::Text;
+        }
+        if (lead.kind == ValueKind::Number) {
+            for (const Expr* r : results)
+                if (r->literalString && readsAsNumber(*r))
+                    wrap(*r, QStringLiteral("TO_NUMBER("), QStringLiteral(")"));
+            return ValueKind::Number;
+        }
+        ValueKind k = ValueKind::Unknown;
+        for (const Expr* r : results)
+            k = firstKnown({k, r->kind});
+        return k;
+    }
+
+    bool readsAsNumber(const Expr& literal) const
+    {
+        const QString body = tok(literal.first).text;
+        bool ok = false;
+        const double v = body.mid(1, body.size() - 2).trimmed().toDouble(&ok);
+        return ok && std::isfinite(v);
+    }
+
+    // TRIM([LEADING|TRAILING|BOTH] [c] FROM s) and TRIM(s), written as
+    // VELOR_TRIM(side, c, s) in the order the words come.
+    Expr trimCall(int& p, int first, int open, Block* b)
+    {
+        p = open + 1;
+        QString side;
+        const int sideAt = p;
+        if ((word(p, "LEADING") || word(p, "TRAILING") || word(p, "BOTH")) && !sym(p + 1, ")") && !sym(p + 1, ",")) {
+            side = tok(p).text.toUpper().left(1);
+            ++p;
+        }
+        std::optional<Expr> set;
+        if (!word(p, "FROM"))
+            set = expr(p, b);
+        int fromAt = -1;
+        Expr source;
+        if (word(p, "FROM")) {
+            fromAt = p++;
+            source = expr(p, b);
+        } else if (!side.isEmpty() || !set) {
+            throw NotUnderstood{};
+        } else {
+            source = *set;
+            set.reset();
+        }
+        expectSym(p, ")");
+        toTextWhereDate(source);
+        if (set)
+            asText(*set);
+        m_edits.replace(m_solid[first], QStringLiteral("VELOR_TRIM"));
+        if (fromAt >= 0)
+            m_edits.replace(m_solid[fromAt], QStringLiteral(","));
+        const QString sideText = u'\'' + (side.isEmpty() ? QStringLiteral("B") : side) + QStringLiteral("', ");
+        const QString blank = QStringLiteral("' ', ");
+        if (!side.isEmpty())
+            m_edits.replace(m_solid[sideAt], set ? sideText : sideText + QStringLiteral("' '"));
+        else if (set)
+            m_edits.before[m_solid[set->first]].prepend(sideText);
+        else if (fromAt >= 0)
+            m_edits.before[m_solid[fromAt]].prepend(sideText + QStringLiteral("' '"));
+        else
+            m_edits.before[m_solid[source.first]].prepend(sideText + blank);
+        return span(first, p, ValueKind::Text);
     }
 
     const std::vector<Token>& m_tokens;

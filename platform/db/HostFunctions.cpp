@@ -824,6 +824,136 @@ void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, left ? fill + s : s + fill);
 }
 
+// A value where a text is read: numbers as the host writes them.
+QString textOf(sqlite3_value* v)
+{
+    return isNumeric(v) ? numberAsText(sqlite3_value_double(v)) : text(v);
+}
+
+// Characters counted as the host counts them: one per code point.
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (isNumeric(argv[0]))
+        return sqlite3_result_int64(ctx, numberAsText(sqlite3_value_double(argv[0])).size());
+    long long n = 0;
+    for (const char ch : utf8Of(argv[0]))
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    if (n == 0)
+        return sqlite3_result_null(ctx);  // the empty text is NULL
+    sqlite3_result_int64(ctx, n);
+}
+
+// REPLACE: a NULL or missing replacement removes the search text; a NULL
+// search leaves the text as it is.
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QString s = textOf(argv[0]);
+    const QString search = sqlite3_value_type(argv[1]) == SQLITE_NULL ? QString() : textOf(argv[1]);
+    if (search.isEmpty())
+        return resultText(ctx, s);
+    const QString with = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? textOf(argv[2]) : QString();
+    resultText(ctx, s.replace(search, with));
+}
+
+enum class TrimSide { Leading, Trailing, Both };
+
+QString trimSet(const QString& s, const QString& set, TrimSide side)
+{
+    qsizetype from = 0, to = s.size();
+    if (side != TrimSide::Trailing)
+        while (from < to && set.contains(s[from]))
+            ++from;
+    if (side != TrimSide::Leading)
+        while (to > from && set.contains(s[to - 1]))
+            --to;
+    return s.mid(from, to - from);
+}
+
+// LTRIM (flag) and RTRIM: the set defaults to a blank.
+void fnSideTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    const QString set = argc > 1 ? textOf(argv[1]) : QStringLiteral(" ");
+    resultText(ctx, trimSet(textOf(argv[0]), set, flagOf(ctx) ? TrimSide::Leading : TrimSide::Trailing));
+}
+
+void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1)  // the host's TRIM takes a second value only as "c FROM s"
+        return sqlite3_result_error(ctx, "ORA-00907: missing right parenthesis", -1);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, trimSet(textOf(argv[0]), QStringLiteral(" "), TrimSide::Both));
+}
+
+// TRIM([LEADING|TRAILING|BOTH] [c] FROM s) as VELOR_TRIM(side, c, s), side
+// being 'L', 'T' or 'B'.
+void fnTrimFrom(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QString c = textOf(argv[1]);
+    if (c.size() != 1)
+        return sqlite3_result_error(ctx, "ORA-30001: trim set should have only one character", -1);
+    const QString side = text(argv[0]);
+    resultText(ctx, trimSet(textOf(argv[2]), c,
+                            side == QLatin1String("L")   ? TrimSide::Leading
+                            : side == QLatin1String("T") ? TrimSide::Trailing
+                                                         : TrimSide::Both));
+}
+
+// TRANSLATE: each character of the first set becomes the one at its place
+// in the second, or goes when the second is shorter.
+void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    const QString s = textOf(argv[0]), from = textOf(argv[1]), to = textOf(argv[2]);
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const qsizetype k = from.indexOf(c);
+        if (k < 0)
+            out += c;
+        else if (k < to.size())
+            out += to[k];
+    }
+    resultText(ctx, out);
+}
+
+// ASCII and CHR work on character codes (Latin-1 codes for the accented
+// letters of Portuguese).
+void fnAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QString s = textOf(argv[0]);
+    if (s.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, s.first(s[0].isHighSurrogate() && s.size() > 1 ? 2 : 1).toUcs4().value(0));
+}
+
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    double v;
+    if (!numberOf(argv[0], &v))
+        return invalidNumber(ctx);
+    const double code = std::trunc(v);
+    if (code < 1 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+    const char32_t c = char32_t(code);
+    resultText(ctx, QString::fromUcs4(&c, 1));
+}
+
 void fnGreatestLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc < 1)
@@ -1303,6 +1433,20 @@ void registerHostFunctions(SqliteConnection& conn)
         {"LAST_DAY", 1, fnLastDay, no, true},
         {"MONTHS_BETWEEN", 2, fnMonthsBetween, no, true},
         {"SYSDATE", 0, fnSysdate, no, false},
+        {"VELOR_TEXT", 1, fnToChar, no, false},
+        {"LENGTH", 1, fnLength, no, true},
+        {"REPLACE", 2, fnReplace, no, true},
+        {"REPLACE", 3, fnReplace, no, true},
+        {"LTRIM", 1, fnSideTrim, yes, true},
+        {"LTRIM", 2, fnSideTrim, yes, true},
+        {"RTRIM", 1, fnSideTrim, no, true},
+        {"RTRIM", 2, fnSideTrim, no, true},
+        {"TRIM", 1, fnTrim, no, true},
+        {"TRIM", 2, fnTrim, no, true},
+        {"VELOR_TRIM", 3, fnTrimFrom, no, true},
+        {"TRANSLATE", 3, fnTranslate, no, true},
+        {"ASCII", 1, fnAscii, no, true},
+        {"CHR", 1, fnChr, no, true},
     };
     for (const Def& d : defs) {
         auto* data = new FnData{&conn, d.flag};

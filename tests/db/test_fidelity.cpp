@@ -188,6 +188,7 @@ VELOR_CASES_ON_EACH_ENGINE(
                 "ORA-00001: unique constraint (CARGA.CODIGO) violated"},
         Failing{"insert into velor_ven.carga (codigo) values (9)", "ORA-01400: cannot insert NULL into (\"CARGA\".\"NOME\")"},
         Failing{"select to_number('x') from dual", "ORA-01722: invalid number"},
+        Failing{"select trim('xy' from 'xxa') from dual", "ORA-30001: trim set should have only one character"},
         Failing{"selct 1 from dual", "ORA-00900: invalid SQL statement"},
         Failing{"select 1 from dual where", "ORA-00933: SQL command not properly ended"},
         Failing{"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero"},

@@ -947,3 +947,56 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.lengt
 
 CREATE FUNCTION velor_host.length(v numeric) RETURNS integer
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.length(velor_host.velor_text(v)) $$;
+
+-- ---------------------------------------------------------------- texts without the empty text
+-- The host has no empty text: where the server's own function gives '', the
+-- host gives NULL. A number in place of a text is written as TO_CHAR writes it.
+
+-- REPLACE: a NULL or missing replacement removes the search text; a NULL
+-- search leaves the text as it is.
+CREATE FUNCTION velor_host.replace(s text, search text, repl text DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN s IS NULL THEN NULL
+                WHEN search IS NULL OR search = '' THEN nullif(s, '')
+                ELSE nullif(pg_catalog.replace(s, search, coalesce(repl, '')), '') END
+$$;
+
+CREATE FUNCTION velor_host.replace(s numeric, search text, repl text DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.replace(velor_host.velor_text(s), search, repl) $$;
+
+CREATE FUNCTION velor_host.ltrim(s text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim(s, chars), '') $$;
+
+CREATE FUNCTION velor_host.ltrim(s numeric, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.ltrim(velor_host.velor_text(s), chars) $$;
+
+CREATE FUNCTION velor_host.rtrim(s text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s, chars), '') $$;
+
+CREATE FUNCTION velor_host.rtrim(s numeric, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.rtrim(velor_host.velor_text(s), chars) $$;
+
+-- TRIM([LEADING|TRAILING|BOTH] [c] FROM s) as the translation writes it:
+-- side 'L', 'T' or 'B'; c is one character.
+CREATE FUNCTION velor_host.velor_trim(side text, c text, s text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF c IS NULL OR s IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF pg_catalog.length(c) <> 1 THEN
+        PERFORM velor_host.fail('ORA-30001: trim set should have only one character');
+    END IF;
+    RETURN nullif(CASE side WHEN 'L' THEN pg_catalog.ltrim(s, c)
+                            WHEN 'T' THEN pg_catalog.rtrim(s, c)
+                            ELSE pg_catalog.btrim(s, c) END, '');
+END $$;
+
+CREATE FUNCTION velor_host.velor_trim(side text, c text, s numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.velor_trim(side, c, velor_host.velor_text(s)) $$;
+
+CREATE FUNCTION velor_host.translate(s text, from_set text, to_set text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.translate(s, from_set, to_set), '') $$;
+
+CREATE FUNCTION velor_host.translate(s numeric, from_set text, to_set text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.translate(velor_host.velor_text(s), from_set, to_set) $$;
