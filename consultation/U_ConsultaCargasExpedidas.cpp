@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <stdexcept>
 
 QPointer<TF_ConsultaCargasExpedidas> F_ConsultaCargasExpedidas;
 
@@ -130,13 +129,6 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QIcon& glyph
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolTip(hint);
     return b;
-}
-
-TF_PesquisaGlobal5& sharedLookup()
-{
-    if (!F_PesquisaGlobal5)
-        throw std::runtime_error("O diálogo de pesquisa F_PesquisaGlobal5 não foi criado.");
-    return *F_PesquisaGlobal5;
 }
 
 } // namespace
@@ -475,7 +467,7 @@ void TF_ConsultaCargasExpedidas::Edt_TransportadoraKeyDown(int& Key, Qt::Keyboar
 void TF_ConsultaCargasExpedidas::Spb_TransportadoraClick()
 {
     Edt_Transportadora->setFocus();
-    const QVariant codigo = sharedLookup().Open(transportadoraListStatement(), 1, 1, 1, pgWordSearch, QString());
+    const QVariant codigo = lookup::pesquisaGlobal5().Open(transportadoraListStatement(), 1, 1, 1, pgWordSearch, QString());
     if (codigo.isNull())
         return;
     Edt_Transportadora->setValue(codigo.toDouble());
@@ -527,7 +519,7 @@ void TF_ConsultaCargasExpedidas::Edt_VeiculoKeyDown(int& Key, Qt::KeyboardModifi
 void TF_ConsultaCargasExpedidas::Spb_VeiculoClick()
 {
     Edt_Veiculo->setFocus();
-    const QVariant codigo = sharedLookup().Open(veiculoListStatement(), 1, 3, 3, pgWordSearch, QString());
+    const QVariant codigo = lookup::pesquisaGlobal5().Open(veiculoListStatement(), 1, 3, 3, pgWordSearch, QString());
     if (codigo.isNull())
         return;
     Edt_Veiculo->setValue(codigo.toDouble());

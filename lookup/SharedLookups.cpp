@@ -6,6 +6,8 @@
 
 #include "gui/Application.h"
 
+#include <stdexcept>
+
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
@@ -47,6 +49,13 @@ void freeSharedLookups()
     free(F_PesquisaGlobal);
     free(F_PesquisaGlobal2);
     free(F_PesquisaGlobal5);
+}
+
+TF_PesquisaGlobal5& pesquisaGlobal5()
+{
+    if (!F_PesquisaGlobal5)
+        throw std::runtime_error("O diálogo de pesquisa F_PesquisaGlobal5 não foi criado.");
+    return *F_PesquisaGlobal5;
 }
 
 } // namespace lookup

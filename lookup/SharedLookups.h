@@ -22,4 +22,8 @@ void createSharedLookups();
 // order of creation.
 void freeSharedLookups();
 
+// F_PesquisaGlobal5 for a screen's lookup; throws std::runtime_error when the
+// library has not created it.
+TF_PesquisaGlobal5& pesquisaGlobal5();
+
 } // namespace lookup

@@ -12,6 +12,8 @@
 #include "grid/CxGrid.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/SharedLookups.h"
 
 #include <QAction>
 #include <QChart>
@@ -208,6 +210,17 @@ void TF_PainelFretes::buildFilterPanel()
         e->setShowSeparator(false);
         e->setFixedWidth(90);
     }
+    // F3 searches a carrier or a vehicle as the consultation's fields do.
+    Edt_Transportadora->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3)
+            guarded([this] {
+                pesquisar(Edt_Transportadora, TF_ConsultaCargasExpedidas::transportadoraListStatement(), 1);
+            });
+    };
+    Edt_Veiculo->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3)
+            guarded([this] { pesquisar(Edt_Veiculo, TF_ConsultaCargasExpedidas::veiculoListStatement(), 3); });
+    };
     Lbl_Tolerancias = new QLabel(Pn_Top);
     Lbl_Tolerancias->setObjectName(QStringLiteral("Lbl_Tolerancias"));
 
@@ -227,6 +240,15 @@ void TF_PainelFretes::buildFilterPanel()
     setTabOrder(EdtDataInicial, EdtDataFinal);
     setTabOrder(EdtDataFinal, Edt_Transportadora);
     setTabOrder(Edt_Transportadora, Edt_Veiculo);
+}
+
+void TF_PainelFretes::pesquisar(TNumEdit* campo, const QString& lista, int campoInicial)
+{
+    campo->setFocus();
+    const QVariant codigo =
+        lookup::pesquisaGlobal5().Open(lista, 1, campoInicial, campoInicial, pgWordSearch, QString());
+    if (!codigo.isNull())
+        campo->setValue(codigo.toDouble());
 }
 
 void TF_PainelFretes::buildBody()

@@ -82,6 +82,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The shared lookup over `lista` (its first field the code) into `campo`.
+    void pesquisar(TNumEdit* campo, const QString& lista, int campoInicial);
     void buildFilterPanel();
     void buildBody();
     cargas::FiltroRomaneio filtro() const;

@@ -14,6 +14,8 @@
 #include "db/DayCount.h"
 #include "frame/U_Library.h"
 #include "grid/CxGrid.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/SharedLookups.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
@@ -182,6 +184,41 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
     });
     QTest::keyClick(c.get(), Qt::Key_F9);
     EXPECT_TRUE(visto);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// F3 in the carrier and vehicle fields opens the shared lookup with the
+// consultation's lists and defaults; the row picked fills the field.
+TEST_F(PainelTela, F3SearchesACarrierOrAVehicle)
+{
+    TF_PainelFretes p;
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    TF_PesquisaGlobal5& dlg = *F_PesquisaGlobal5;
+    const struct {
+        TNumEdit* campo;
+        const char* campoInicial;
+        const char* codigo;
+    } casos[] = {
+        {p.Edt_Transportadora, "Código", "select max(sequencial_transportadora) from velor_ven.romaneio"},
+        {p.Edt_Veiculo, "Placa",
+         "select max(r.codigo_veiculo) from velor_ven.romaneio r "
+         "join velor_fro.equipamento e on e.codigo_equipamento = r.codigo_veiculo"},
+    };
+    for (const auto& c : casos) {
+        const double codigo = scalar(c.codigo).toDouble();
+        whenShown(dlg, [&] {
+            EXPECT_EQ(dlg.ComboBox1->currentText(), QString::fromUtf8(c.campoInicial));
+            dlg.ComboBox1->setCurrentIndex(dlg.ComboBox1->findText("Código"));
+            dlg.ComboBox2->setCurrentIndex(dlg.ComboBox2->findText("="));
+            dlg.Word_Search->setText(QString::number(codigo));
+            QTest::keyClick(dlg.Word_Search, Qt::Key_Return);  // one row found: confirmed
+        });
+        c.campo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.campo, Qt::Key_F3);
+        EXPECT_EQ(c.campo->Value(), codigo) << c.codigo;
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
