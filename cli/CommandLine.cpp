@@ -1,11 +1,13 @@
 #include "CommandLine.h"
 
+#include "db/DatabaseError.h"
 #include "db/DayCount.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -135,4 +137,16 @@ std::optional<double> parseDay(const QString& text)
     if (!d.isValid())
         return std::nullopt;
     return db::toDayCount(d);
+}
+
+int reportFailure(QTextStream& err, const QString& databaseContext)
+{
+    try {
+        throw;
+    } catch (const db::DatabaseError& e) {
+        err << databaseContext << e.message() << "\n";
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+    }
+    return 1;
 }

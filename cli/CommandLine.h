@@ -52,3 +52,8 @@ private:
 std::optional<double> parseCode(const QString& text);
 // A date written dd/mm/yyyy as a day count, or nullopt when it is not one.
 std::optional<double> parseDay(const QString& text);
+
+// Inside a catch block: writes the failure being handled to `err` (a
+// database failure after `databaseContext`, as "falha na consulta: ") and
+// returns the command's exit code, 1.
+int reportFailure(QTextStream& err, const QString& databaseContext = QString());

@@ -5,7 +5,6 @@
 #include "CargasExpedidasSql.h"
 #include "db/Connection.h"
 #include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -236,14 +235,7 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
             spreadsheet::writeXls(toSheet(rows), o.path);
         out << rows.size() << " romaneio(s) gravado(s) em " << o.path << "\n";
         return 0;
-    } catch (const db::DatabaseError& e) {
-        err << "falha na consulta: " << e.message() << "\n";
-        return 1;
-    } catch (const spreadsheet::SpreadsheetError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    } catch (const std::exception&) {
+        return reportFailure(err, QStringLiteral("falha na consulta: "));
     }
 }

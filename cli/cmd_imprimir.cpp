@@ -8,7 +8,6 @@
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
 
 #include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
@@ -279,12 +278,8 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         kit.printToFile = realFile;
         kit.printerName = realQueue;
         return finish(kit, deliver(kit, kit.documento(), output, out, err));
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    } catch (const std::exception&) {
+        return reportFailure(err);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
@@ -52,12 +51,8 @@ int cmdInit(const QStringList& args, QTextStream& out, QTextStream& err)
     };
     try {
         server::createAnyDatabase(folder, loads, opt);
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    } catch (const std::exception&) {
+        return reportFailure(err);
     }
     out << "banco de dados criado em " << folder << (loads ? " com dados de demonstração" : "") << "\n";
     return 0;

@@ -6,7 +6,6 @@
 #include "PainelFretesPdf.h"
 #include "PainelFretesPlanilha.h"
 #include "db/Connection.h"
-#include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "spreadsheet/Sheet.h"
 
@@ -160,14 +159,7 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
         out << p.cargas.size() << " romaneio(s), " << p.transportadoras.size() << " transportadora(s), "
             << p.alertas.size() << " alerta(s) gravado(s) em " << o.arquivo << "\n";
         return 0;
-    } catch (const db::DatabaseError& e) {
-        err << "falha no painel: " << e.message() << "\n";
-        return 1;
-    } catch (const spreadsheet::SpreadsheetError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    } catch (const std::exception&) {
+        return reportFailure(err, QStringLiteral("falha no painel: "));
     }
 }

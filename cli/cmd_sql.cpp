@@ -4,7 +4,6 @@
 
 #include "db/Connection.h"
 #include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/HostDialect.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -64,11 +63,7 @@ int cmdSql(const QStringList& args, QTextStream& out, QTextStream& err)
             out << cells.join(u'\t') << "\n";
         }
         return 0;
-    } catch (const db::DatabaseError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    } catch (const std::exception&) {
+        return reportFailure(err);
     }
 }
