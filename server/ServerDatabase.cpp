@@ -220,6 +220,23 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
         throw db::DatabaseError(QStringLiteral("O banco de dados %1 não contém os esquemas do sistema. Crie-os com "
                                                "velor init --db %2.")
                                     .arg(displayName(uri), uri));
+    // A database made by an older build lacks what this one's statements
+    // use: said here, rather than by the first statement that fails.
+    int layout = 0;
+    try {
+        auto st = conn->prepare(QStringLiteral("select velor_host.velor_layout_version() from dual"), {});
+        if (st->step())
+            layout = st->value(0).toInt();
+    } catch (const db::DatabaseError&) {
+        layout = 1;  // the first layout had no number
+    }
+    if (layout != db::kServerLayoutVersion)
+        throw db::DatabaseError(QStringLiteral("O banco de dados %1 foi criado por outra versão do sistema (estrutura "
+                                               "%2; esta versão usa a %3). Crie o banco de novo com velor init em um "
+                                               "banco vazio.")
+                                    .arg(displayName(uri))
+                                    .arg(layout)
+                                    .arg(db::kServerLayoutVersion));
     return conn;
 }
 

@@ -845,7 +845,10 @@ std::unique_ptr<Connection> openServerConnection(const QString& uri, const QStri
 
 QString serverBuiltinsSql()
 {
-    return QString::fromUtf8(velorServerBuiltinsSql);
+    return QString::fromUtf8(velorServerBuiltinsSql)
+           + QStringLiteral("\nCREATE FUNCTION velor_host.velor_layout_version() RETURNS integer\n"
+                            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT %1 $$;\n")
+                 .arg(kServerLayoutVersion);
 }
 
 } // namespace db

@@ -30,4 +30,10 @@ VELOR_ENGINE_API std::unique_ptr<Connection> openServerConnection(const QString&
 // meaning. Runs in one transaction on a database that does not hold it yet.
 VELOR_ENGINE_API QString serverBuiltinsSql();
 
+// The layout of a server database this build expects: its built-ins,
+// schemas, routines and what it keeps for speed. serverBuiltinsSql() records
+// it in the database as velor_host.velor_layout_version(); any change to
+// what a new server database gets raises it.
+inline constexpr int kServerLayoutVersion = 2;
+
 } // namespace db

@@ -230,6 +230,22 @@ TEST(ServerDatabase, OpensAsTheUrisLoginElseTheGivenUserAndOnlyADatabaseOfTheSys
     };
     for (const auto& c : cases)
         EXPECT_EQ(server::openDatabase(c.uri, c.user, {})->state().user, admin) << c.uri.toStdString();
+
+    // A database of another build's layout (the first had no number) is
+    // refused with what to do, before any statement fails on it.
+    auto pg = scratch.connect();
+    for (const char* older : {"create or replace function velor_host.velor_layout_version() returns integer "
+                              "language sql as $$ select 1 $$",
+                              "drop function velor_host.velor_layout_version()"}) {
+        pg.exec(older);
+        try {
+            server::openDatabase(scratch.uri(), {}, {});
+            ADD_FAILURE() << "a database of another layout was opened: " << older;
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains("estrutura 1;") && e.message().contains("velor init"))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(ServerDatabase, AUriWithAPasswordIsRefusedWithoutEchoingIt)
