@@ -12,18 +12,13 @@
 // The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
 // or into a temporary folder. --plan prints the engine's query plan.
 
-#include "LargeDatabase.h"
+#include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
 
 #include "db/Connection.h"
-#include "db/Database.h"
-#include "db/DayCount.h"
-#include "db/Query.h"
-#include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,58 +96,27 @@ void copyFolder(const QString& from, const QString& to)
             throw std::runtime_error(("cannot copy " + name).toStdString());
 }
 
-struct Run {
-    int rows = 0;
-    qint64 firstMs = 0;  // to the first row
-    qint64 ms = 0;       // to the last row
-};
-
-// Best of five runs of the statement over every permitted company, carrier
-// and vehicle; each run opens the query and fetches every row.
-Run timeStatement(const QString& folder, double from, double to, bool plan)
+// The best of five runs on `folder`; `plan` prints the engine's query plan
+// first.
+bench::Run timeStatement(const QString& folder, const bench::Period& period, bool plan)
 {
     auto conn = embedded::openDatabase(folder, "VELOR", "");
-    db::Connection* raw = conn.get();
-    auto& session = db::Session::defaultSession();
-    db::ConnectionHandle h = session.adoptConnection(std::move(conn));
-    struct Closer {
-        db::ConnectionHandle h;
-        ~Closer() { db::Session::defaultSession().closeConnection(h); }
-    } closer{h};
-    db::Database database;
-    database.setDatabaseName("Data_Base");
-    database.setHandle(h);
-
-    const cargas::FiltroRomaneio filtro{0, from, to, 0, 0};
     if (plan) {
         db::ParamValues params;
-        params.set("data_inicial", {db::DataType::DateTime, from});
-        params.set("data_final", {db::DataType::DateTime, to});
+        params.set("data_inicial", {db::DataType::DateTime, period.from});
+        params.set("data_final", {db::DataType::DateTime, period.to});
         params.set("sequencial_transportadora", {db::DataType::Float, 0.0});
         params.set("codigo_empresa", {db::DataType::Float, 0.0});
         params.set("codigo_veiculo", {db::DataType::Float, 0.0});
-        auto st = raw->prepare("explain query plan " + cargas::romaneioStatement().join(u'\n'), params);
+        auto st = conn->prepare("explain query plan " + cargas::romaneioStatement().join(u'\n'), params);
         while (st->step())
             std::printf("  %s\n", qPrintable(st->value(3).toString()));
     }
-    Run best;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        db::Query q;
-        q.sql().setLines(cargas::romaneioStatement());
-        cargas::bindFiltro(q, filtro);
-        q.open();
-        const qint64 first = timer.elapsed();
-        const int rows = q.recordCount();
-        const qint64 ms = timer.elapsed();
-        if (i == 0 || ms < best.ms)
-            best = {rows, first, ms};
-    }
-    return best;
+    const bench::SessionConnection connection(std::move(conn));
+    return bench::timeLoads(period, 5);
 }
 
-void print(const char* what, const Run& run)
+void print(const char* what, const bench::Run& run)
 {
     std::printf("%s: %lld ms (%d loads; first row at %lld ms)\n", what, static_cast<long long>(run.ms), run.rows,
                 static_cast<long long>(run.firstMs));
@@ -178,27 +142,21 @@ int main(int argc, char** argv)
             std::printf("database twice the size built in %lld ms\n", static_cast<long long>(timer.elapsed()));
         }
 
-        // November 2025, the last whole month before the reference day
-        // (15/12/2025), and the year up to the reference day.
-        const double monthFrom = db::toDayCount(QDate(2025, 11, 1));
-        const double monthTo = db::toDayCount(QDate(2025, 11, 30));
-        const double yearTo = embedded::kDefaultReferenceDay;
-        const double yearFrom = yearTo - 364;
-
-        const Run month = timeStatement(large, monthFrom, monthTo, plan);
-        print("one month", month);
-        const Run year = timeStatement(large, yearFrom, yearTo, false);
-        print("one year", year);
-        const Run monthTwice = timeStatement(twice, monthFrom, monthTo, false);
+        const bench::Period month = bench::month();
+        const bench::Run monthRun = timeStatement(large, month, plan);
+        print("one month", monthRun);
+        const bench::Run yearRun = timeStatement(large, bench::year(), false);
+        print("one year", yearRun);
+        const bench::Run monthTwice = timeStatement(twice, month, false);
         print("one month, database twice the size", monthTwice);
-        auto ratio = [](const Run& a, const Run& b) {
+        auto ratio = [](const bench::Run& a, const bench::Run& b) {
             return double(std::max<qint64>(a.ms, 1)) / double(std::max<qint64>(b.ms, 1));
         };
-        std::printf("ratio year / month: %.2f (the year has %.1f times the month's loads)\n", ratio(year, month),
-                    double(year.rows) / std::max(month.rows, 1));
-        std::printf("ratio twice / large for the month: %.2f\n", ratio(monthTwice, month));
-        const bool ok = year.ms < 1000 && month.ms < 150 && ratio(monthTwice, month) <= 1.1
-                        && month.rows == monthTwice.rows;
+        std::printf("ratio year / month: %.2f (the year has %.1f times the month's loads)\n", ratio(yearRun, monthRun),
+                    double(yearRun.rows) / std::max(monthRun.rows, 1));
+        std::printf("ratio twice / large for the month: %.2f\n", ratio(monthTwice, monthRun));
+        const bool ok = yearRun.ms < 1000 && monthRun.ms < 150 && ratio(monthTwice, monthRun) <= 1.1
+                        && monthRun.rows == monthTwice.rows;
         std::printf("%s (year < 1000 ms, month < 150 ms, twice / large <= 1.10)\n",
                     ok ? "within targets" : "OUTSIDE TARGETS");
         return ok ? 0 : 3;

@@ -9,21 +9,15 @@
 // embedded figures are printed. The embedded database is built into
 // $VELOR_BENCH_DIR/grande (kept for later runs) or a temporary folder.
 
-#include "LargeDatabase.h"
+#include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/DayCount.h"
-#include "db/Query.h"
-#include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "server/ServerDatabase.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -31,39 +25,11 @@
 
 namespace {
 
-struct Run {
-    int rows = 0;
-    qint64 ms = 0;
-};
-
-// Best of three runs of the statement over every permitted company, carrier
-// and vehicle; each run opens the query and fetches every row.
-Run timeStatement(const QString& database, double from, double to)
+// Opens `database` (a folder or a server URI) for the statement's runs.
+bench::Run timeStatement(const QString& database, const bench::Period& period)
 {
-    auto& session = db::Session::defaultSession();
-    db::ConnectionHandle h = session.adoptConnection(server::openAnyDatabase(database, "VELOR", ""));
-    struct Closer {
-        db::ConnectionHandle h;
-        ~Closer() { db::Session::defaultSession().closeConnection(h); }
-    } closer{h};
-    db::Database component;
-    component.setDatabaseName("Data_Base");
-    component.setHandle(h);
-    const cargas::FiltroRomaneio filtro{0, from, to, 0, 0};
-    Run best;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        db::Query q;
-        q.sql().setLines(cargas::romaneioStatement());
-        cargas::bindFiltro(q, filtro);
-        q.open();
-        const int rows = q.recordCount();
-        const qint64 ms = timer.elapsed();
-        if (i == 0 || ms < best.ms)
-            best = {rows, ms};
-    }
-    return best;
+    const bench::SessionConnection connection(server::openAnyDatabase(database, "VELOR", ""));
+    return bench::timeLoads(period, 3);
 }
 
 QString errorText(const std::exception& e)
@@ -103,15 +69,7 @@ int main(int argc, char** argv)
             }
         }
 
-        // November 2025, the last whole month before the reference day
-        // (15/12/2025), and the year up to the reference day.
-        const struct {
-            const char* name;
-            double from, to;
-        } periods[] = {
-            {"one month", db::toDayCount(QDate(2025, 11, 1)), db::toDayCount(QDate(2025, 11, 30))},
-            {"one year", embedded::kDefaultReferenceDay - 364, embedded::kDefaultReferenceDay},
-        };
+        const bench::Period periods[] = {bench::month(), bench::year()};
         // The server's targets: 1.5 times faster than PostgreSQL ran the
         // statement before (265 ms for the month, 2.55 s for the year), and
         // the embedded engine no slower than the server.
@@ -119,12 +77,12 @@ int main(int argc, char** argv)
         bool within = true;
         for (int i = 0; i < 2; ++i) {
             const auto& p = periods[i];
-            const Run e = timeStatement(folder, p.from, p.to);
+            const bench::Run e = timeStatement(folder, p);
             if (uri.isEmpty()) {
                 std::printf("%-9s  embedded %6lld ms (%d loads)\n", p.name, static_cast<long long>(e.ms), e.rows);
                 continue;
             }
-            const Run s = timeStatement(uri, p.from, p.to);
+            const bench::Run s = timeStatement(uri, p);
             within = within && s.ms <= serverTargets[i] && e.ms <= s.ms;
             std::printf("%-9s  embedded %6lld ms (%d loads)  server %6lld ms (%d loads)  server/embedded %.2f\n",
                         p.name, static_cast<long long>(e.ms), e.rows, static_cast<long long>(s.ms), s.rows,

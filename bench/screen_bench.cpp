@@ -7,15 +7,13 @@
 // The database is built once into $VELOR_BENCH_DIR/grande (shared with
 // bench_consulta) or into a temporary folder.
 
-#include "LargeDatabase.h"
+#include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
 #include "DateEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
 
 #include "db/Connection.h"
-#include "db/Database.h"
 #include "db/Query.h"
-#include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "grid/CxGrid.h"
 #include "grid/CxGridSite.h"
@@ -59,15 +57,7 @@ int main(int argc, char** argv)
         bench::ensureLargeDatabase(large);
         auto conn = embedded::openDatabase(large, "VELOR", "");
         conn->setClock([] { return embedded::kDefaultReferenceDay + 0.5; });
-        auto& session = db::Session::defaultSession();
-        const db::ConnectionHandle handle = session.adoptConnection(std::move(conn));
-        struct Closer {
-            db::ConnectionHandle h;
-            ~Closer() { db::Session::defaultSession().closeConnection(h); }
-        } closer{handle};
-        db::Database database;
-        database.setDatabaseName("Data_Base");
-        database.setHandle(handle);
+        const bench::SessionConnection connection(std::move(conn));
         lookup::createSharedLookups();
 
         qint64 best = -1;
