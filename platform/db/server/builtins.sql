@@ -170,20 +170,21 @@ $$;
 
 -- ROUND and TRUNC are not declared STRICT (a NULL argument gives NULL all the
 -- same) so that the planner inlines them into the statement.
-CREATE FUNCTION velor_host.round(v numeric, digits numeric DEFAULT 0) RETURNS numeric
+-- The digit count ROUND and TRUNC take: whole, and held within the server's
+-- range (further out, every digit is kept or dropped all the same).
+CREATE FUNCTION velor_host.velor_digits(digits numeric) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_catalog.round(v, (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000
-                                 ELSE trunc(digits) END)::integer)
+    SELECT (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000 ELSE trunc(digits) END)::integer
 $$;
+
+CREATE FUNCTION velor_host.round(v numeric, digits numeric DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.round(v, velor_host.velor_digits(digits)) $$;
 
 CREATE FUNCTION velor_host.round(v double precision, digits numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.round(v::numeric, digits) $$;
 
 CREATE FUNCTION velor_host.trunc(v numeric, digits numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_catalog.trunc(v, (CASE WHEN digits >= 1000 THEN 1000 WHEN digits <= -1000 THEN -1000
-                                 ELSE trunc(digits) END)::integer)
-$$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(v, velor_host.velor_digits(digits)) $$;
 
 CREATE FUNCTION velor_host.trunc(v double precision, digits numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.trunc(v::numeric, digits) $$;
