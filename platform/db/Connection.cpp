@@ -600,23 +600,27 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
     return stmt;
 }
 
-long long SqliteConnection::execute(const QString& hostSql, const ParamValues& params)
+long long Connection::execute(const QString& hostSql, const ParamValues& params)
 {
-    if (executeSequenceDdl(hostSql))
-        return 0;
     switch (dialect::classify(hostSql)) {
     case dialect::StatementKind::SetRole:
         return executeSetRole(hostSql);
     case dialect::StatementKind::Block:
         dialect::refuseForeignMarkers(hostSql);
         return executeBlock(hostSql, params);
-    default: {
-        auto st = prepare(hostSql, params);
-        while (st->step()) {
-        }
-        return sqlite3_changes64(m_db);
+    default:
+        return executeStatement(hostSql, params);
     }
+}
+
+long long SqliteConnection::executeStatement(const QString& hostSql, const ParamValues& params)
+{
+    if (executeSequenceDdl(hostSql))
+        return 0;
+    auto st = prepare(hostSql, params);
+    while (st->step()) {
     }
+    return sqlite3_changes64(m_db);
 }
 
 long long SqliteConnection::executeSetRole(const QString& hostSql)

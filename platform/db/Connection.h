@@ -130,7 +130,7 @@ public:
 
     // Runs a statement that returns no rows: DML, DDL, an anonymous block of
     // procedure calls and DML, or SET ROLE. Returns the rows changed.
-    virtual long long execute(const QString& hostSql, const ParamValues& params = {}) = 0;
+    long long execute(const QString& hostSql, const ParamValues& params = {});
 
     // Names of the parameters of a statement text, in order of first
     // occurrence, as written (case kept).
@@ -160,6 +160,12 @@ protected:
         std::function<long long(const QString& stmt)> dml;
         std::function<void(const QString& name, const QString& args)> call;
     };
+    // The engine's part of execute(): SET ROLE, an anonymous block, and any
+    // other statement (DML, DDL, sequences).
+    virtual long long executeSetRole(const QString& hostSql) = 0;
+    virtual long long executeBlock(const QString& hostSql, const ParamValues& params) = 0;
+    virtual long long executeStatement(const QString& hostSql, const ParamValues& params) = 0;
+
     // Runs "BEGIN s1; s2; END;" as one unit: DML, NULL and procedure calls.
     // A failure undoes the whole block and reaches the caller in the host's
     // words: ORA-06550 and the place of a statement that does not compile,
@@ -214,7 +220,6 @@ public:
     bool isProcedure(const QString& dottedName) const override;
 
     std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) override;
-    long long execute(const QString& hostSql, const ParamValues& params = {}) override;
     // Plain SQLite text.
     void exec(const QString& sqliteSql) override;
     void callProcedure(const QString& name, const QVariantList& args) override;
@@ -223,8 +228,9 @@ private:
     friend class Connection;
     SqliteConnection(sqlite3* db, QString folder);
     std::unique_ptr<SqliteStatement> prepareSqlite(const QString& hostSql, const ParamValues& params);
-    long long executeBlock(const QString& hostSql, const ParamValues& params);
-    long long executeSetRole(const QString& hostSql);
+    long long executeBlock(const QString& hostSql, const ParamValues& params) override;
+    long long executeSetRole(const QString& hostSql) override;
+    long long executeStatement(const QString& hostSql, const ParamValues& params) override;
     bool executeSequenceDdl(const QString& hostSql);
     QVariantList evaluateArguments(const QString& args, const ParamValues& params);
 

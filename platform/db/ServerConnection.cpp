@@ -409,17 +409,8 @@ public:
         return runStatement(hostSql, params);
     }
 
-    long long execute(const QString& hostSql, const ParamValues& params) override
+    long long executeStatement(const QString& hostSql, const ParamValues& params) override
     {
-        switch (dialect::classify(hostSql)) {
-        case dialect::StatementKind::SetRole:
-            return executeSetRole(hostSql);
-        case dialect::StatementKind::Block:
-            dialect::refuseForeignMarkers(hostSql);
-            return executeBlock(hostSql, params);
-        default:
-            break;
-        }
         if (const QString ddl = sequenceDdl(hostSql); !ddl.isEmpty()) {
             try {
                 exec(ddl);
@@ -716,7 +707,7 @@ private:
         return out;
     }
 
-    long long executeSetRole(const QString& hostSql)
+    long long executeSetRole(const QString& hostSql) override
     {
         QString role, password;
         if (!dialect::parseSetRole(hostSql, &role, &password))
@@ -753,7 +744,7 @@ private:
 
     // An anonymous block of procedure calls and DML runs as one unit: in
     // a transaction of its own, or under a savepoint of the caller's.
-    long long executeBlock(const QString& hostSql, const ParamValues& params)
+    long long executeBlock(const QString& hostSql, const ParamValues& params) override
     {
         class Unit final : public BlockUnit {
         public:
