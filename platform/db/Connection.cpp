@@ -37,16 +37,6 @@ QString routineSqlName(const QString& dottedName)
 
 namespace {
 
-// The engine's message under the host database's code and text, the
-// engine's own words kept after it.
-QString firstWord(const QString& sql)
-{
-    for (const auto& t : dialect::tokenize(sql))
-        if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol)
-            return t.text.toUpper();
-    return {};
-}
-
 // A name in an engine message as the host shows it: a quoted name as it was
 // written, any other in upper case.
 QString hostName(const QString& engineName)
@@ -55,6 +45,8 @@ QString hostName(const QString& engineName)
                                                            : engineName.toUpper();
 }
 
+// The engine's message under the host database's code and text, the
+// engine's own words kept after it.
 QString hostMessage(const QString& engineMessage, const QString& hostSql)
 {
     if (engineMessage.startsWith(QLatin1String("no such column:")))
@@ -79,7 +71,7 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
     } else if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         host = QStringLiteral("ORA-02290: check constraint violated");
     else if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
-        host = firstWord(hostSql) == QLatin1String("DELETE")
+        host = dialect::firstWord(hostSql) == QLatin1String("DELETE")
                    ? QStringLiteral("ORA-02292: integrity constraint violated - child record found")
                    : QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
     else if (msg.startsWith(QLatin1String("ambiguous column name:")))
@@ -101,7 +93,7 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
         static const QSet<QString> verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "CREATE", "DROP",
                                             "ALTER", "MERGE", "BEGIN", "DECLARE", "COMMIT", "ROLLBACK", "SET",
                                             "GRANT", "REVOKE", "TRUNCATE", "LOCK", "SAVEPOINT", "CALL", "COMMENT"};
-        host = verbs.contains(firstWord(hostSql)) ? QStringLiteral("ORA-00933: SQL command not properly ended")
+        host = verbs.contains(dialect::firstWord(hostSql)) ? QStringLiteral("ORA-00933: SQL command not properly ended")
                                     : QStringLiteral("ORA-00900: invalid SQL statement");
     }
     return host.isEmpty() ? msg : host + QStringLiteral(" (") + msg + u')';
@@ -788,12 +780,7 @@ long long Connection::runBlock(const QString& hostSql, const BlockEngine& engine
                 const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
                 column = at - nl;
             }
-            QString keyword;
-            for (const auto& t : dialect::tokenize(stmt))
-                if (t.kind == dialect::TokenKind::Ident) {
-                    keyword = t.text.toUpper();
-                    break;
-                }
+            const QString keyword = dialect::firstWord(stmt);
             QString name, args;
             if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
                 || keyword == QLatin1String("DELETE")) {

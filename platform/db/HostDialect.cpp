@@ -151,6 +151,14 @@ std::vector<Token> tokenize(const QString& sql)
     return out;
 }
 
+QString firstWord(const QString& sql)
+{
+    for (const auto& t : tokenize(sql))
+        if (t.kind == TokenKind::Ident || t.kind == TokenKind::Symbol)
+            return t.text.toUpper();
+    return {};
+}
+
 StatementKind classify(const QString& sql)
 {
     const auto t = solidTokens(sql);

@@ -28,6 +28,10 @@ enum class StatementKind { Plain, Block, SetRole };
 
 VELOR_ENGINE_API StatementKind classify(const QString& sql);
 
+// A statement's first word or symbol, in upper case ("DELETE", "("); empty
+// for a text of spaces and comments.
+VELOR_ENGINE_API QString firstWord(const QString& sql);
+
 struct Translation {
     QString sql;            // text for the engine, parameters as ?1..?N
     QStringList paramOrder; // parameter name of ?1..?N, as first written

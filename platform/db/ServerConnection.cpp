@@ -56,14 +56,6 @@ QString field(const PGresult* r, int code)
     return v ? QString::fromUtf8(v) : QString();
 }
 
-QString firstWord(const QString& sql)
-{
-    for (const auto& t : dialect::tokenize(sql))
-        if (t.kind == dialect::TokenKind::Ident || t.kind == dialect::TokenKind::Symbol)
-            return t.text.toUpper();
-    return {};
-}
-
 // The server's error under the host database's code and text, the server's
 // own words kept after it. A routine's application error (ORA-20nnn) is
 // kept as raised.
@@ -100,7 +92,7 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
     else if (state == QLatin1String("23514"))
         set(2290, QStringLiteral("ORA-02290: check constraint violated"));
     else if (state == QLatin1String("23503"))
-        firstWord(hostSql) == QLatin1String("DELETE") || text.contains(QLatin1String("still referenced"))
+        dialect::firstWord(hostSql) == QLatin1String("DELETE") || text.contains(QLatin1String("still referenced"))
             ? set(2292, QStringLiteral("ORA-02292: integrity constraint violated - child record found"))
             : set(2291, QStringLiteral("ORA-02291: integrity constraint violated - parent key not found"));
     else if (state == QLatin1String("42P01"))
@@ -126,7 +118,7 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         static const QSet<QString> verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "CREATE", "DROP",
                                             "ALTER", "MERGE", "BEGIN", "DECLARE", "COMMIT", "ROLLBACK", "SET",
                                             "GRANT", "REVOKE", "TRUNCATE", "LOCK", "SAVEPOINT", "CALL", "COMMENT"};
-        verbs.contains(firstWord(hostSql)) ? set(933, QStringLiteral("ORA-00933: SQL command not properly ended"))
+        verbs.contains(dialect::firstWord(hostSql)) ? set(933, QStringLiteral("ORA-00933: SQL command not properly ended"))
                                            : set(900, QStringLiteral("ORA-00900: invalid SQL statement"));
     } else if (state == QLatin1String("42804") || state == QLatin1String("42846"))
         set(932, QStringLiteral("ORA-00932: inconsistent datatypes"));
@@ -570,7 +562,7 @@ private:
     // Catalog caches hold until a statement changes the catalog.
     static bool changesCatalog(const QString& sql)
     {
-        const QString w = firstWord(sql);
+        const QString w = dialect::firstWord(sql);
         return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP");
     }
     void forgetCatalog()
