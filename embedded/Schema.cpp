@@ -499,7 +499,7 @@ create index if not exists velor_pec.ix_frete_ctrc_numero on frete_ctrc (numero_
 // - resumo_pedido: per order, the weight of its items to invoice
 //   (quantidade_faturar greater than 0), NULL when none of them weighs
 //   anything known, and its value as velor_ven.valor_pedido gives it (the same
-//   expression, kOrderValue). It depends on the items and the products alone:
+//   expression, VELOR_ORDER_VALUE). It depends on the items and the products alone:
 //   the order's own columns (its state, its load) are read by the
 //   consultation as they are. peso_item_pedido gives the weight of each such
 //   item: a single-unit product by quantidade_peso, or, when that is zero, by
