@@ -5,7 +5,9 @@
 #
 #   pg-cluster.sh start DIR PORT   initialises DIR on first use and starts it;
 #                                  writes DIR/uri (the server's URI for
-#                                  velor --db) and DIR/pgpass (its login)
+#                                  velor --db), DIR/pgpass (its login) and
+#                                  DIR/ca.crt (the authority of its TLS
+#                                  certificate, for sslrootcert)
 #   pg-cluster.sh stop DIR         stops it (no error when it is not running)
 #
 # The login is the superuser "velor_admin" with a random password kept only
@@ -13,6 +15,11 @@
 # runs as the "postgres" system user, as the server refuses to run as root;
 # its data folder and socket then live in a folder of its own under /tmp
 # named after DIR, since DIR's parents may be closed to that user.
+#
+# The server takes TLS as well as plain connections: at every start a
+# private authority is made anew and signs the server's certificate for the
+# names localhost and 127.0.0.1; the authority's key is thrown away at once,
+# so nothing else is ever signed by it.
 set -euo pipefail
 cmd=${1:?usage: pg-cluster.sh start DIR PORT | stop DIR}
 dir=${2:?usage: pg-cluster.sh start DIR PORT | stop DIR}
@@ -53,12 +60,27 @@ start)
     printf '127.0.0.1:%s:*:velor_admin:%s\n' "$port" "$password" > "$dir/pgpass"
     umask 022
   fi
+  tls=$(mktemp -d)
+  (
+    cd "$tls"
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 30 \
+      -subj "/CN=Velor test authority" 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/CN=localhost" 2>/dev/null
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' > server.ext
+    openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 30 \
+      -extfile server.ext 2>/dev/null
+  ) || { rm -rf "$tls"; echo "pg-cluster: could not make the TLS certificate (openssl)" >&2; exit 1; }
+  install -m 600 "$tls/server.key" "$run/server.key"
+  install -m 644 "$tls/server.crt" "$run/server.crt"
+  install -m 644 "$tls/ca.crt" "$dir/ca.crt"
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$run/server.key" "$run/server.crt"; fi
+  rm -rf "$tls"
   # A server left running by an interrupted run is stopped first.
   if as_owner "$bin/pg_ctl" -D "$run/data" status >/dev/null 2>&1; then
     as_owner "$bin/pg_ctl" -D "$run/data" -m fast -w stop >/dev/null
   fi
   as_owner "$bin/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$run -c fsync=off -c max_connections=200" \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$run -c fsync=off -c max_connections=200 -c ssl=on -c ssl_cert_file=$run/server.crt -c ssl_key_file=$run/server.key" \
     start >/dev/null || { cat "$run/server.log" >&2; exit 1; }
   printf 'postgresql://velor_admin@127.0.0.1:%s/postgres\n' "$port" > "$dir/uri"
   echo "pg-cluster: running on 127.0.0.1:$port ($run)"

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql-15 postgresql-client-15  # the server engine and its private test cluster
+  openssl  # the test cluster's TLS certificate
   libxlsxwriter-dev libgsf-1-dev libcups2-dev
   cups
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,8 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
+#include "db/ServerMessages.h"
+
 #include <libpq-fe.h>
 
 #include <stdexcept>
@@ -43,6 +45,8 @@ QString PgResult::text(int row, int col) const
 PgConnection::PgConnection(const QString& uri, const QString& password)
 {
     checkUri(uri);
+    if (const QString problem = db::openPasswordFileProblem(uri, password); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     const QByteArray dbname = uri.toUtf8();
     const QByteArray pw = password.toUtf8();
     std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
@@ -61,8 +65,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
         const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(displayName(uri), text).toStdString());
+        throw std::runtime_error(db::connectFailure(text, displayName(uri)).message().toStdString());
     }
     exec("set client_min_messages = warning");
 }

@@ -9,6 +9,7 @@
 #include "db/DatabaseError.h"
 #include "db/DayCount.h"
 #include "db/ServerConnection.h"
+#include "db/ServerMessages.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -227,16 +228,15 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
         auto st = conn->prepare(QStringLiteral("select velor_host.velor_layout_version() from dual"), {});
         if (st->step())
             layout = st->value(0).toInt();
-    } catch (const db::DatabaseError&) {
+    } catch (const db::DatabaseError& e) {
+        // A login without rights on the built-ins is told so, not that the
+        // database is of another layout.
+        if (e.code() == 1031)
+            throw;
         layout = 1;  // the first layout had no number
     }
     if (layout != db::kServerLayoutVersion)
-        throw db::DatabaseError(QStringLiteral("O banco de dados %1 foi criado por outra versão do sistema (estrutura "
-                                               "%2; esta versão usa a %3). Crie o banco de novo com velor init em um "
-                                               "banco vazio.")
-                                    .arg(displayName(uri))
-                                    .arg(layout)
-                                    .arg(db::kServerLayoutVersion));
+        throw db::DatabaseError(db::layoutMismatchMessage(displayName(uri), layout, db::kServerLayoutVersion));
     return conn;
 }
 

@@ -4,6 +4,7 @@
 #include "DayCount.h"
 #include "HostDialect.h"
 #include "HostExpressions.h"
+#include "ServerMessages.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -125,7 +126,7 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
     else if (state == QLatin1String("42725"))
         set(909, QStringLiteral("ORA-00909: invalid number of arguments"));
     else if (state == QLatin1String("42501"))
-        set(1031, QStringLiteral("ORA-01031: insufficient privileges"));
+        set(1031, privilegeMessage());
     else if (state == QLatin1String("22012"))
         set(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
     else if (state == QLatin1String("22003"))
@@ -354,12 +355,7 @@ PGconn* connectWith(const ConnectParams& p)
 // A failed login in the host's words; other failures say where it failed.
 DatabaseError loginError(PGconn* c, const QString& uri)
 {
-    const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-    if (why.contains(QLatin1String("password authentication failed")) || why.contains(QLatin1String("no password supplied"))
-        || (why.contains(QLatin1String("does not exist")) && why.contains(QLatin1String("role"))))
-        return DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied (%1)").arg(why), {}, 1017);
-    return DatabaseError(QStringLiteral("ORA-12541: não foi possível conectar ao servidor %1 (%2)").arg(uri, why), {},
-                         12541);
+    return connectFailure(QString::fromUtf8(PQerrorMessage(c)), uri);
 }
 
 class ServerConnection final : public Connection {
@@ -815,6 +811,8 @@ std::unique_ptr<Connection> openServerConnection(const QString& uri, const QStri
         throw DatabaseError(QStringLiteral("O endereço do servidor não pode conter senha; use VELOR_DB_PASSWORD ou o "
                                            "arquivo .pgpass."));
     QString shownUri = url.toString(QUrl::RemoveQuery);
+    if (const QString problem = openPasswordFileProblem(uri, password); !problem.isEmpty())
+        throw DatabaseError(problem, {}, 1017);
     ConnectParams params{uri, user, password};
     PgConn conn(connectWith(params));
     if (!conn)
