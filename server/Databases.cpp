@@ -1,11 +1,17 @@
 // Either kind of database by its name: a folder or a server URI.
 
 #include "server/Databases.h"
+#include "server/ServerBackup.h"
 #include "server/ServerDatabase.h"
 
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
 
 namespace server {
 
@@ -36,6 +42,38 @@ std::unique_ptr<db::Connection> openAnyDatabase(const QString& name, const QStri
     if (!isServerUri(name))
         return embedded::openDatabase(name, user, password);
     return server::openDatabase(name.trimmed(), user, password);
+}
+
+void backupAnyDatabase(const QString& name, const QString& user, const QString& password, const QString& file,
+                       const embedded::BackupProgress& progress)
+{
+    if (isServerUri(name))
+        server::backupDatabase(name.trimmed(), password, file, progress);
+    else
+        embedded::backupDatabase(name, user, password, file, progress);
+}
+
+void restoreAnyDatabase(const QString& file, const QString& name, const QString& password,
+                        const embedded::BackupProgress& progress)
+{
+    if (!QFileInfo(file).isFile())
+        throw std::runtime_error(QStringLiteral("A cópia de segurança %1 não foi encontrada.")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .toStdString());
+    const bool server = isServerUri(name);
+    if (server && embedded::isFolderArchive(file))
+        throw std::runtime_error(QStringLiteral("%1 é a cópia de um banco em pasta: restaure-a em uma pasta.")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .toStdString());
+    if (!server && isServerArchive(file))
+        throw std::runtime_error(QStringLiteral("%1 é a cópia de um banco de servidor: restaure-a em um banco "
+                                                "postgresql://.")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .toStdString());
+    if (server)
+        server::restoreDatabase(file, name.trimmed(), password, progress);
+    else
+        embedded::restoreDatabase(file, name, progress);
 }
 
 void registerDriver()

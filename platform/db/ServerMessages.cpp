@@ -11,10 +11,17 @@ namespace db {
 
 namespace {
 
-// libpq's words on one line: its messages span lines and tabs.
+// libpq's words on one line: its messages span lines and tabs, and an
+// attempt with TLS and one without may each add the same line.
 QString detail(const QString& text)
 {
-    return text.simplified();
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString l = line.simplified();
+        if (!l.isEmpty() && !lines.contains(l))
+            lines << l;
+    }
+    return lines.join(u' ');
 }
 
 bool has(const QString& text, const char* words)
