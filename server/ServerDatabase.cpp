@@ -210,10 +210,12 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
     } catch (const std::runtime_error& e) {
         throw db::DatabaseError(QString::fromUtf8(e.what()));
     }
-    // The URI's login is the one the server checks; `user` only stands in
-    // for a URI that names none, spelt as the server folds a host user name
-    // written without quotes.
-    const QString login = ConnInfo(uri).value("user").isEmpty() ? user.trimmed().toLower() : QString();
+    // The URI's login (or its service's) is the one the server checks;
+    // `user` only stands in for a URI that names neither, spelt as the
+    // server folds a host user name written without quotes.
+    const ConnInfo info(uri);
+    const QString login =
+        info.value("user").isEmpty() && info.value("service").isEmpty() ? user.trimmed().toLower() : QString();
     auto conn = db::openServerConnection(uri, login, password, embedded::schemaNames());
     // A database without the library's schemas is no database of this
     // system: the statements would fail later and less clearly.

@@ -176,9 +176,23 @@ QTemporaryDir* ServerOps::s_dir = nullptr;
 TEST_F(ServerOps, VerifyFullConnectsOverTls)
 {
     const QString tls = withQuery(s_db->uri(), "sslmode=verify-full&sslrootcert=" + authorityFile());
-    const ProgramRun r = run({"sql", "--db", tls, "select count(*) from velor_ven.romaneio"});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("COUNT(*)\n")) << r.out.toStdString();
+    // The same settings from a service file, the login included: the
+    // programs' default user must not replace the service's.
+    const QUrl url(s_db->uri());
+    QFile service(path("pg_service.conf"));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write(QString("[cargas]\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nsslmode=verify-full\nsslrootcert=%5\n")
+                      .arg(url.host())
+                      .arg(url.port())
+                      .arg(s_db->name(), url.userName(), authorityFile())
+                      .toUtf8());
+    service.close();
+    const QMap<QString, QString> serviceFile = {{"PGSERVICEFILE", service.fileName()}};
+    for (const QString& uri : {tls, QString("postgresql:///?service=cargas")}) {
+        const ProgramRun r = run({"sql", "--db", uri, "select count(*) from velor_ven.romaneio"}, serviceFile);
+        ASSERT_EQ(r.code, 0) << uri.toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("COUNT(*)\n")) << r.out.toStdString();
+    }
     const ProgramRun host = run({"--db", tls, "--biblioteca", VELOR_PLUGIN, "--verificar"}, {}, VELOR_HOST);
     EXPECT_EQ(host.code, 0) << host.err.toStdString();
     // The session is encrypted, and verified against the authority.
