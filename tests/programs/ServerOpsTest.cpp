@@ -253,6 +253,22 @@ TEST_F(ServerOps, EachConnectionFailureSaysWhatToDoInPortuguese)
             EXPECT_FALSE(r.err.contains("Errada-987") || r.err.contains("Certa-123")) << c.name;
         }
     }
+    // A database of another layout: refused when opened, before any
+    // statement fails on it.
+    ScratchDatabase older;
+    ASSERT_EQ(run({"init", "--db", older.uri()}).code, 0);
+    older.connect().exec("create or replace function velor_host.velor_layout_version() returns integer "
+                         "language sql as 'select 1'");
+    const ProgramRun layoutRuns[] = {
+        run({"sql", "--db", older.uri(), "select 1 from dual"}),
+        run({"--db", older.uri(), "--biblioteca", VELOR_PLUGIN, "--verificar"}, {}, VELOR_HOST),
+    };
+    for (const ProgramRun& r : layoutRuns) {
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("foi criado por outra versão do sistema")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("velor init")) << r.err.toStdString();
+    }
+
     // velor init connects by its own path and says the same.
     const ProgramRun init = run({"init", "--db", s_db->uri()}, {{"VELOR_DB_PASSWORD", "Errada-987"}});
     EXPECT_EQ(init.code, 1);
