@@ -21,7 +21,7 @@ embedded::BackupProgress progressTo(QTextStream& err)
     };
 }
 
-} // namespace
+}  // namespace
 
 // velor backup --db DIR|URI [--usuario U] ARQUIVO
 // Writes a backup of the database to ARQUIVO: a folder as one archive of

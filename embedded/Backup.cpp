@@ -114,7 +114,8 @@ public:
     {
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+            fail(QStringLiteral("Não foi possível gravar %1: %2")
+                     .arg(QDir::toNativeSeparators(target), out.errorString()));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (qint64 left = size; left > 0;) {
             const QByteArray chunk = m_file.read(std::min(left, kChunk));
@@ -127,14 +128,16 @@ public:
             left -= chunk.size();
         }
         if (!out.flush() || ::fsync(out.handle()) != 0)
-            fail(QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+            fail(QStringLiteral("Não foi possível gravar %1: %2")
+                     .arg(QDir::toNativeSeparators(target), out.errorString()));
         return hash.result() == digest;
     }
 
     bool atEnd() const { return m_file.atEnd(); }
     [[noreturn]] void damaged() const
     {
-        fail(QStringLiteral("A cópia de segurança %1 está danificada ou incompleta. Nada foi restaurado.").arg(shown()));
+        fail(
+            QStringLiteral("A cópia de segurança %1 está danificada ou incompleta. Nada foi restaurado.").arg(shown()));
     }
 
 private:
@@ -143,7 +146,7 @@ private:
     QFile m_file;
 };
 
-} // namespace
+}  // namespace
 
 bool isFolderArchive(const QString& file)
 {
@@ -265,12 +268,14 @@ void restoreDatabase(const QString& file, const QString& folder, const BackupPro
     ::umask(mask);
     const QByteArray built = QFile::encodeName(building.path()), place = QFile::encodeName(folder);
     if (::chmod(built.constData(), 0777 & ~mask) != 0)
-        fail(QStringLiteral("Não foi possível criar a pasta %1: %2.").arg(QDir::toNativeSeparators(folder), systemText(errno)));
+        fail(QStringLiteral("Não foi possível criar a pasta %1: %2.")
+                 .arg(QDir::toNativeSeparators(folder), systemText(errno)));
     if (target.exists())
         ::rmdir(place.constData());
     if (::rename(built.constData(), place.constData()) != 0)
-        fail(QStringLiteral("Não foi possível criar a pasta %1: %2.").arg(QDir::toNativeSeparators(folder), systemText(errno)));
+        fail(QStringLiteral("Não foi possível criar a pasta %1: %2.")
+                 .arg(QDir::toNativeSeparators(folder), systemText(errno)));
     building.setAutoRemove(false);
 }
 
-} // namespace embedded
+}  // namespace embedded

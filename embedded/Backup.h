@@ -35,4 +35,4 @@ void restoreDatabase(const QString& file, const QString& folder, const BackupPro
 // True when `file` starts as an archive of this kind.
 bool isFolderArchive(const QString& file);
 
-} // namespace embedded
+}  // namespace embedded

@@ -52,7 +52,8 @@ QString clientProgram(const QString& name)
     if (!found.isEmpty())
         return found;
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     for (auto v = versions.crbegin(); v != versions.crend(); ++v) {
         const QString candidate = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*v, name);
         if (QFileInfo(candidate).isExecutable())
@@ -73,14 +74,16 @@ void runClient(const QString& program, const QStringList& arguments, const QStri
         if (password.contains(u'\n') || password.contains(u'\r'))
             fail(QStringLiteral("A senha não pode conter quebras de linha."));
         if (!secrets.isValid())
-            fail(QStringLiteral("Não foi possível criar uma pasta privada para a senha: %1.").arg(secrets.errorString()));
+            fail(QStringLiteral("Não foi possível criar uma pasta privada para a senha: %1.")
+                     .arg(secrets.errorString()));
         QFile passfile(secrets.filePath(QStringLiteral("pgpass")));
         QString escaped = password;
         escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u':', QStringLiteral("\\:"));
         if (!passfile.open(QIODevice::WriteOnly)
             || !passfile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             || passfile.write(QStringLiteral("*:*:*:*:%1\n").arg(escaped).toUtf8()) < 0 || !passfile.flush())
-            fail(QStringLiteral("Não foi possível gravar o arquivo de senha temporário: %1.").arg(passfile.errorString()));
+            fail(QStringLiteral("Não foi possível gravar o arquivo de senha temporário: %1.")
+                     .arg(passfile.errorString()));
         env.insert(QStringLiteral("PGPASSFILE"), passfile.fileName());
     }
     env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("velor"));
@@ -103,7 +106,7 @@ void runClient(const QString& program, const QStringList& arguments, const QStri
              .arg(words.simplified()));
 }
 
-} // namespace
+}  // namespace
 
 bool isServerArchive(const QString& file)
 {

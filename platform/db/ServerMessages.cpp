@@ -43,7 +43,7 @@ QString connectionOption(const QString& connectionString, const char* keyword)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 DatabaseError connectFailure(const QString& libpqText, const QString& server)
 {
@@ -117,9 +117,10 @@ QString openPasswordFileProblem(const QString& connectionString, const QString& 
     if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0)
         return {};
     // libpq's own warning, word for word, as the detail.
-    return QStringLiteral("ORA-01017: o arquivo de senhas %1 pode ser lido por outros usuários, e por isso a senha dele "
-                          "não é usada. Proteja-o com: chmod 600 %1 (password file \"%1\" has group or world access; "
-                          "permissions should be u=rw (0600) or less)")
+    return QStringLiteral(
+               "ORA-01017: o arquivo de senhas %1 pode ser lido por outros usuários, e por isso a senha dele "
+               "não é usada. Proteja-o com: chmod 600 %1 (password file \"%1\" has group or world access; "
+               "permissions should be u=rw (0600) or less)")
         .arg(QDir::toNativeSeparators(file));
 }
 
@@ -138,4 +139,4 @@ QString layoutMismatchMessage(const QString& server, int found, int expected)
         .arg(expected);
 }
 
-} // namespace db
+}  // namespace db

@@ -37,4 +37,4 @@ VELOR_ENGINE_API QString privilegeMessage();
 // A server database made by a build of another layout: refused when opened.
 VELOR_ENGINE_API QString layoutMismatchMessage(const QString& server, int found, int expected);
 
-} // namespace db
+}  // namespace db
