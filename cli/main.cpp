@@ -23,7 +23,8 @@ const CliCommand kCommands[] = {
     {"painel", "velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] [--tolerancia-valor R$] [--tolerancia-percentual P] (--xlsx ARQ | --pdf ARQ | --csv ARQ)", cmdPainel},
     {"imprimir", "velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},
     {"backup", "velor backup --db PASTA|URI ARQUIVO     grava uma cópia de segurança do banco", cmdBackup},
-    {"restaurar", "velor restaurar --db PASTA|URI ARQUIVO  restaura uma cópia em uma pasta nova ou banco vazio", cmdRestaurar},
+    {"restaurar", "velor restaurar --db PASTA|URI ARQUIVO  restaura uma cópia em uma pasta nova ou banco vazio",
+     cmdRestaurar},
     {"impressoras", "velor impressoras                       lista as filas de impressão (a padrão marcada)", cmdImpressoras},
     {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };

@@ -214,8 +214,8 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
     // `user` only stands in for a URI that names neither, spelt as the
     // server folds a host user name written without quotes.
     const ConnInfo info(uri);
-    const QString login =
-        info.value("user").isEmpty() && info.value("service").isEmpty() ? user.trimmed().toLower() : QString();
+    const QString login = info.value("user").isEmpty() && info.value("service").isEmpty() ? user.trimmed().toLower()
+                                                                                          : QString();
     auto conn = db::openServerConnection(uri, login, password, embedded::schemaNames());
     // A database without the library's schemas is no database of this
     // system: the statements would fail later and less clearly.
