@@ -108,7 +108,26 @@ bool lerOpcoes(const CommandLine& cl, Opcoes* o, QString* problema)
     return true;
 }
 
-} // namespace
+// "1500 romaneio(s), 11 transportadora(s), 80 alerta(s)".
+QString contagem(const painel::Painel& p)
+{
+    return QStringLiteral("%1 romaneio(s), %2 transportadora(s), %3 alerta(s)")
+        .arg(p.cargas.size())
+        .arg(p.transportadoras.size())
+        .arg(p.alertas.size());
+}
+
+// "72 romaneio(s) com alerta (4,80% dos romaneios)".
+QString parteComAlerta(const painel::Painel& p)
+{
+    const int comAlerta = p.cargasComAlerta();
+    const double parte = p.cargas.empty() ? 0 : 100.0 * comAlerta / double(p.cargas.size());
+    return QStringLiteral("%1 romaneio(s) com alerta (%2 dos romaneios)")
+        .arg(comAlerta)
+        .arg(painel::textoPercentual(parte));
+}
+
+}  // namespace
 
 int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -142,22 +161,21 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err)
             tolerancias.valor = *o.toleranciaValor;
         if (o.toleranciaPercentual)
             tolerancias.percentual = *o.toleranciaPercentual;
-        const painel::Painel p = painel::montarPainel(painel::lerCargas(o.filtro), tolerancias, o.filtro.dataInicial,
-                                                      o.filtro.dataFinal);
+        painel::Painel p = painel::montarPainel(painel::lerCargas(o.filtro), tolerancias, o.filtro.dataInicial,
+                                                o.filtro.dataFinal);
+        p.cabecalho = painel::cabecalhoFiltro(o.filtro, painel::descricaoEmpresa(o.filtro.codigoEmpresa));
+        painel::compararComAnteriores(p, o.filtro);
         if (o.formato == QLatin1String("xlsx"))
             painel::gravarXlsx(p, o.arquivo);
         else if (o.formato == QLatin1String("csv") && o.arquivo == QLatin1String("-")) {
             out << QString::fromUtf8(painel::textoCsv(p));
-            err << p.cargas.size() << " romaneio(s), " << p.transportadoras.size() << " transportadora(s), "
-                << p.alertas.size() << QStringLiteral(u" alerta(s) na saída padrão\n");
+            err << contagem(p) << QStringLiteral(u" na saída padrão; ") << parteComAlerta(p) << "\n";
             return 0;
         } else if (o.formato == QLatin1String("csv"))
             painel::gravarCsv(p, o.arquivo);
         else
-            painel::gravarPdf(p, painel::cabecalhoFiltro(o.filtro, painel::descricaoEmpresa(o.filtro.codigoEmpresa)),
-                              o.arquivo);
-        out << p.cargas.size() << " romaneio(s), " << p.transportadoras.size() << " transportadora(s), "
-            << p.alertas.size() << " alerta(s) gravado(s) em " << o.arquivo << "\n";
+            painel::gravarPdf(p, p.cabecalho, o.arquivo);
+        out << contagem(p) << " gravado(s) em " << o.arquivo << "; " << parteComAlerta(p) << "\n";
         return 0;
     } catch (const std::exception&) {
         return reportFailure(err, QStringLiteral("falha no painel: "));

@@ -160,10 +160,14 @@ void Generator::parties()
         carrier.bind(7, kCities[city].uf);
         carrier.bind(8, cnpj(m_rng));
         carrier.bind(9, phone(m_rng, QString::fromUtf8(kCities[city].uf)));
+        const double capacity = i == 11 ? 0.0 : double(m_rng.between(8, 28) * 1000);
         if (i == 11)
             carrier.bindNull(10);  // a carrier without a known capacity
         else
-            carrier.bind(10, double(m_rng.between(8, 28) * 1000));
+            carrier.bind(10, capacity);
+        m_carrierCapacity.push_back(capacity);
+        m_carrierRate.push_back(m_rng.range(0.85, 1.2));
+        m_carrierRoute.push_back(double(m_rng.between(120, 900)));
         carrier.bind(11, m_rng.chance(0.5) ? "S" : "N");
         carrier.bind(12, m_rng.chance(0.3) ? "S" : "N");
         carrier.run();
@@ -295,17 +299,20 @@ void Generator::loads()
               "sequencial_categoria_pedido, sequencial_setor_entrega, data_pedido, data_entrega, situacao, "
               "ordem_carregamento) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
     m_item = std::make_unique<RawStatement>(
-        m_db, "insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
-              "quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido, modo_embarque) "
-              "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+        m_db,
+        "insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
+        "quantidade_faturar, quantidade_peso, tipo_unidade_medida, preco_unitario, expedido, modo_embarque) "
+        "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
     m_invoice = std::make_unique<RawStatement>(
-        m_db, "insert into velor_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, sequencial_romaneio, "
-              "sequencial_pedido, sequencial_categoria_pedido, id_nota_fiscal, id_nota_fiscal_referencia, especie, serie, "
-              "documento, situacao, data_emissao, data_saida, total_produtos, valor_total) "
-              "values (?1,?2,?3,?4,?5,?6,?7,?8,'NFE','1',?9,?10,?11,?12,?13,?14)");
+        m_db,
+        "insert into velor_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, sequencial_romaneio, "
+        "sequencial_pedido, sequencial_categoria_pedido, id_nota_fiscal, id_nota_fiscal_referencia, especie, serie, "
+        "documento, situacao, data_emissao, data_saida, total_produtos, valor_total) "
+        "values (?1,?2,?3,?4,?5,?6,?7,?8,'NFE','1',?9,?10,?11,?12,?13,?14)");
     m_nfe = std::make_unique<RawStatement>(
-        m_db, "insert into velor_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota_saida, id_modelo_documento_efd, emitente, "
-              "numero, serie, chave_acesso, situacao) values (?1,?2,?3,?4,?5,'1',?6,?7)");
+        m_db,
+        "insert into velor_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota_saida, id_modelo_documento_efd, emitente, "
+        "numero, serie, chave_acesso, situacao) values (?1,?2,?3,?4,?5,'1',?6,?7)");
     m_divergence = std::make_unique<RawStatement>(
         m_db, "insert into velor_mat.nota_saida_divergencia (sequencial_divergencia, sequencial_nota_saida, descricao) "
               "values (?1,?2,?3)");
@@ -329,7 +336,13 @@ void Generator::loads()
 // Loads 0 to 9 are scripted: own fleet with and without a fleet record,
 // third party with and without one (with transport documents), without
 // region and freight value, freight 0, without carrier, without vehicle,
-// without orders, without transport type. The rest are drawn at random.
+// without orders, without transport type. The rest are drawn at random, as a
+// freight manager sees them: orders are added until the vehicle is 70 to
+// 100% full, hired freight follows the truck, the carrier's price and the
+// trip's length and is paid as charged; a few loads of each kind the panel
+// flags are planted (idle or overloaded trucks, overcharged freight, freight
+// paid with a difference or without transport document, a document without
+// freight, a vehicle without known capacity).
 void Generator::load(int index)
 {
     const long long id = 1001 + index;
@@ -339,33 +352,65 @@ void Generator::load(int index)
     const double dayOffset = index < 4 ? 0 : m_rng.between(0, 395);
     const double day = m_reference - dayOffset;
     const double when = day + m_rng.range(5.0 / 24, 22.0 / 24);
-    const long long company = script >= 0 ? 1 + script % 3 : 1 + static_cast<long long>(m_rng.between(0, kCompanyCount - 1));
+    const long long company = script >= 0 ? 1 + script % 3
+                                          : 1 + static_cast<long long>(m_rng.between(0, kCompanyCount - 1));
 
     QString type = m_rng.chance(0.5) ? QStringLiteral("PR") : QStringLiteral("TE");
     if (script == 0 || script == 1 || script == 4)
         type = QStringLiteral("PR");
     if (script == 2 || script == 3 || script == 5)
         type = QStringLiteral("TE");
-    const bool noType = script == 9 || (script < 0 && m_rng.chance(0.02));
+    const bool own = type == QLatin1String("PR");
+    const bool noType = script == 9 || (script < 0 && m_rng.chance(0.002));
 
     const Vehicle* vehicle = nullptr;
-    if (type == QLatin1String("PR")) {
-        const bool record = script == 0 || (script != 1 && m_rng.chance(0.85));
+    bool record = false;
+    if (own) {
+        record = script == 0 || (script != 1 && m_rng.chance(0.85));
         vehicle = record ? &m_ownVehicles[m_rng.between(0, 29)] : &m_ownVehicles[30 + m_rng.between(0, 5)];
     } else {
-        const bool record = script == 2 || (script != 3 && m_rng.chance(0.4));
-        vehicle = record ? &m_thirdVehicles[m_rng.between(0, 19)] : &m_thirdVehicles[20 + m_rng.between(0, 19)];
+        const bool thirdRecord = script == 2 || (script != 3 && m_rng.chance(0.4));
+        vehicle = thirdRecord ? &m_thirdVehicles[m_rng.between(0, 19)] : &m_thirdVehicles[20 + m_rng.between(0, 19)];
     }
     const bool noVehicle = script == 7 || (script < 0 && m_rng.chance(0.01));
     const bool noCarrier = script == 6 || (script < 0 && m_rng.chance(0.01));
-    const long long carrier = type == QLatin1String("PR") && !m_rng.chance(0.1) ? kOwnFleetCarrier : 2 + m_rng.between(0, 10);
+    // Hired loads rarely go with the carrier whose capacity is unknown.
+    long long carrier = own && !m_rng.chance(0.1) ? kOwnFleetCarrier : 2 + m_rng.between(0, 9);
+    if (!own && m_rng.chance(0.006))
+        carrier = 12;
+    // A load without transport type is not the own fleet's.
+    if (noType && carrier == kOwnFleetCarrier)
+        carrier = 2 + m_rng.between(0, 9);
     const bool noRegion = script == 4 || (script < 0 && m_rng.chance(0.08));
+    // The capacity the consultation finds for the load (none without a
+    // transport type); a load without one is filled as a 14 t truck.
+    const double carrierCapacity = m_carrierCapacity[size_t(carrier - 1)];
+    const double capacity = noType ? 0.0 : own && record && !noVehicle ? vehicle->capacity : carrierCapacity;
+    const double truck = capacity > 0 ? capacity : 14000.0;
+
+    // How full the truck leaves: mostly 70 to 100%; now and then idle or overloaded.
+    const double profile = m_rng.real();
+    const bool idle = script < 0 && profile < 0.008;
+    const bool overloaded = script < 0 && !idle && profile < 0.012;
+    const double fill = idle ? m_rng.range(0.12, 0.45) : overloaded ? m_rng.range(1.05, 1.15) : m_rng.range(0.7, 0.83);
+
     const double kmStart = double(m_rng.between(20000, 650000));
-    const double km = double(m_rng.between(40, 1400));
-    OptD freight = round2(km * (type == QLatin1String("TE") ? m_rng.range(4.2, 7.5) : m_rng.range(2.4, 3.6)));
-    if (script == 4 || (script < 0 && m_rng.chance(0.05)))
+    // A load without transport type is paid as a hired one.
+    const bool ownCost = own && !noType;
+    const double km = ownCost || carrier > 11
+                          ? double(m_rng.between(40, 1400))
+                          : std::round(m_carrierRoute[size_t(carrier - 1)] * m_rng.range(0.8, 1.25));
+    // Hired trucks are paid per trip by size and distance; the own fleet's
+    // freight column holds the vehicle's cost of the trip.
+    const double perKm = ownCost ? (1.4 + truck / 1000.0 * 0.08) * m_rng.range(0.95, 1.05)
+                                 : (2.2 + truck / 1000.0 * 0.18) * m_carrierRate[size_t(carrier - 1)];
+    OptD freight = round2(km * perKm);
+    const bool overcharged = script < 0 && !ownCost && m_rng.chance(0.006);
+    if (overcharged)
+        freight = round2(*freight * m_rng.range(2.2, 3.5));
+    if (script == 4 || (script < 0 && m_rng.chance(0.006)))
         freight.reset();
-    if (script == 5 || (script < 0 && m_rng.chance(0.04)))
+    if (script == 5 || (script < 0 && m_rng.chance(0.005)))
         freight = 0.0;
 
     RawStatement& st = *m_load;
@@ -385,23 +430,28 @@ void Generator::load(int index)
 
     if (script == 8 || (script < 0 && m_rng.chance(0.01)))
         return;  // a load without orders
-    const int orders = script >= 0 ? 8 : m_rng.between(1, 15);
+    // Orders in proportion to the truck, until it is as full as drawn.
+    const double scale = script >= 0 ? 1.0 : truck / 10000.0;
+    const double target = truck * fill;
     std::vector<Invoice> invoices;
     const Customer* previous = nullptr;
-    for (int o = 0; o < orders; ++o) {
+    double weight = 0;
+    for (int o = 0; script >= 0 ? o < 8 : (o == 0 || weight < target) && o < 60; ++o) {
         // Now and then a customer has a second order in the same load.
         const Customer& customer = previous && m_rng.chance(0.12)
                                        ? *previous
                                        : m_customers[size_t(m_rng.between(0, int(m_customers.size()) - 1))];
         previous = &customer;
-        order(id, index, day, company, customer, o + 1, invoices);
+        weight += order(id, day, company, customer, o + 1, scale, invoices);
     }
     transportDocuments(id, company, noCarrier ? 2 : carrier, day, freight.value_or(0), invoices,
-                       type == QLatin1String("TE") || script >= 0 ? script : -2);
+                       !ownCost || script >= 0 ? script : -2);
 }
 
-double Generator::order(long long loadId, int loadIndex, double day, long long company, const Customer& customer,
-                        int position, std::vector<Invoice>& invoices)
+// One order of a load and its invoices; returns the weight it adds to the
+// load (none when cancelled). `scale` sizes its items to the truck.
+double Generator::order(long long loadId, double day, long long company, const Customer& customer, int position,
+                        double scale, std::vector<Invoice>& invoices)
 {
     const long long id = ++m_orderId;
     const int n = m_orderCount++;
@@ -459,11 +509,11 @@ double Generator::order(long long loadId, int loadIndex, double day, long long c
                  : r < 0.97 ? ItemCase::ShippedOther
                             : ItemCase::NothingToInvoice;
         }
-        value += item(id, ic);
+        value += item(id, ic, scale);
     }
     value = round2(value);
     if (!invoiced)
-        return value;
+        return orderWeight(id, cancelled);
     const int nfeCase = c == OrderCase::NfeOtherIssuer ? 1 : c == OrderCase::NoNfeRecord ? 2 : 0;
     switch (c) {
     case OrderCase::TwoInvoices: {
@@ -499,12 +549,45 @@ double Generator::order(long long loadId, int loadIndex, double day, long long c
     default:
         invoices.push_back(invoice(loadId, id, company, customer, day, value, "E", {}, nfeCase));
     }
-    Q_UNUSED(loadIndex);
-    return value;
+    return orderWeight(id, cancelled);
+}
+
+// The weight of an order as the consultation counts it (the summary
+// velor_ven.resumo_pedido, which is made after the demo is generated, weighs
+// each item to invoice by the same rule: a single-unit product by
+// quantidade_peso, or by quantity when that is zero, 0 for a shipped loose
+// item; a box by its units at the unit product's gross weight); 0 when the
+// order is cancelled.
+double Generator::orderWeight(long long orderId, bool cancelled)
+{
+    if (cancelled)
+        return 0;
+    if (!m_orderWeight)
+        m_orderWeight = std::make_unique<RawStatement>(m_db, R"SQL(
+select sum(case when pr.quantidade_caixa = 1 then
+                  case when i.expedido not in (0, 1) then null
+                       when i.quantidade_peso <> 0 then i.quantidade_peso
+                       when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
+                       when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
+                       when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
+                  end
+                else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end)
+  from velor_ven.item_pedido i
+  join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
+  left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material
+                                 and prp.quantidade_caixa = 1
+                                 and pr.quantidade_caixa <> 1
+ where i.sequencial_pedido = ?1
+   and i.quantidade_faturar > 0)SQL");
+    m_orderWeight->bind(1, orderId);
+    const double weight = m_orderWeight->step() ? m_orderWeight->column(0).toDouble() : 0;
+    m_orderWeight->reset();
+    return weight;
 }
 
 // One order item; returns its value (quantity to invoice times price).
-double Generator::item(long long orderId, ItemCase c)
+// `scale` multiplies the amounts drawn (1 for the scripted orders).
+double Generator::item(long long orderId, ItemCase c, double scale)
 {
     const bool box = c == ItemCase::BoxWithRest || c == ItemCase::BoxExact || c == ItemCase::BoxLessThanOne;
     const bool unit = c == ItemCase::UnitWeightZero;
@@ -525,23 +608,40 @@ double Generator::item(long long orderId, ItemCase c)
     const char* measure = pr.byWeight ? "P" : "U";
     if (box) {
         const int n = pr.box;
-        quantity = c == ItemCase::BoxExact         ? n * m_rng.between(1, 8)
+        const int boxes = std::max(1, int(std::lround(8 * scale)));
+        quantity = c == ItemCase::BoxExact         ? n * m_rng.between(1, boxes)
                    : c == ItemCase::BoxLessThanOne ? m_rng.between(1, n - 1)
-                                                   : n * m_rng.between(1, 8) + m_rng.between(1, n - 1);
+                                                   : n * m_rng.between(1, boxes) + m_rng.between(1, n - 1);
         weight = round2(quantity * pr.unitWeight);
     } else if (unit) {
         quantity = m_rng.between(1, 80);
         weight = 0.0;
     } else {
-        quantity = round2(m_rng.range(8, 420));
+        quantity = round2(m_rng.range(8, 420) * scale);
         weight = round2(quantity * m_rng.range(0.97, 1.03));
         switch (c) {
-        case ItemCase::WeightNull: weight.reset(); break;
-        case ItemCase::WeightZeroShippedL: weight = 0.0; shipped = 1; mode = "L"; break;
-        case ItemCase::WeightZeroNotShipped: weight = 0.0; shipped = 0; break;
-        case ItemCase::WeightZeroShippedN: weight = 0.0; shipped = 1; mode = "N"; break;
-        case ItemCase::ShippedOther: shipped = 2; break;
-        default: break;
+        case ItemCase::WeightNull:
+            weight.reset();
+            break;
+        case ItemCase::WeightZeroShippedL:
+            weight = 0.0;
+            shipped = 1;
+            mode = "L";
+            break;
+        case ItemCase::WeightZeroNotShipped:
+            weight = 0.0;
+            shipped = 0;
+            break;
+        case ItemCase::WeightZeroShippedN:
+            weight = 0.0;
+            shipped = 1;
+            mode = "N";
+            break;
+        case ItemCase::ShippedOther:
+            shipped = 2;
+            break;
+        default:
+            break;
         }
     }
     const double toInvoice = c == ItemCase::NothingToInvoice ? 0.0 : quantity;
@@ -615,7 +715,7 @@ void Generator::transportDocuments(long long loadId, long long company, long lon
         return;
     if (script == -2 && !m_rng.chance(0.05))
         return;
-    if (script == -1 && !m_rng.chance(0.85))
+    if (script == -1 && !m_rng.chance(0.99))
         return;
     if (script >= 0 && script != 2 && script != 3 && script != 5)
         return;
@@ -642,7 +742,15 @@ void Generator::transportDocuments(long long loadId, long long company, long lon
         m_cteLink->bind(5, kind);
         m_cteLink->run();
     };
-    const double paid = round2((freight > 0 ? freight : 900.0) * m_rng.range(0.9, 1.04));
+    // Most freight is paid as charged, some with cents of rounding, a few
+    // with a real difference.
+    const double drawn = m_rng.real();
+    const double factor = freight <= 0     ? m_rng.range(0.9, 1.04)
+                          : drawn < 0.90   ? 1.0
+                          : drawn < 0.985  ? m_rng.range(0.995, 1.005)
+                          : drawn < 0.9925 ? m_rng.range(0.86, 0.95)
+                                           : m_rng.range(1.05, 1.12);
+    const double paid = round2((freight > 0 ? freight : 900.0) * factor);
     const bool split = script == -1 && invoices.size() > 1 && m_rng.chance(0.15);
     if (script == 3 || (script == -1 && m_rng.chance(0.04))) {
         const long long cancelledDoc = document(kModelCte, paid, "C");
@@ -674,7 +782,9 @@ void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options)
     sqlite3* raw = conn.raw();
     // Speed over durability while filling: a failed generation is thrown away.
     for (const QString& s : schemaNames())
-        execRaw(raw, QStringLiteral("pragma %1.journal_mode = off; pragma %1.synchronous = off;").arg(s).toUtf8().constData());
+        execRaw(
+            raw,
+            QStringLiteral("pragma %1.journal_mode = off; pragma %1.synchronous = off;").arg(s).toUtf8().constData());
     execRaw(raw, "begin");
     try {
         demo::Generator(conn, options).run();
@@ -684,10 +794,13 @@ void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options)
         throw;
     }
     for (const QString& s : schemaNames())
-        execRaw(raw, QStringLiteral("pragma %1.journal_mode = delete; pragma %1.synchronous = full;").arg(s).toUtf8().constData());
+        execRaw(raw, QStringLiteral("pragma %1.journal_mode = delete; pragma %1.synchronous = full;")
+                         .arg(s)
+                         .toUtf8()
+                         .constData());
     execRaw(raw, "analyze");
     if (options.progress)
         options.progress(100);
 }
 
-} // namespace embedded
+}  // namespace embedded

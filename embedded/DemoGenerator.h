@@ -139,9 +139,10 @@ private:
 
     void loads();
     void load(int index);
-    double order(long long loadId, int loadIndex, double day, long long company, const Customer& customer, int position,
+    double order(long long loadId, double day, long long company, const Customer& customer, int position, double scale,
                  std::vector<Invoice>& invoices);
-    double item(long long orderId, ItemCase c);
+    double item(long long orderId, ItemCase c, double scale);
+    double orderWeight(long long orderId, bool cancelled);
     Invoice invoice(long long loadId, long long orderId, long long company, const Customer& customer, double day,
                     double value, const char* state, OptI reference, int nfeCase);
     void transportDocuments(long long loadId, long long company, long long carrier, double day, double freight,
@@ -167,6 +168,10 @@ private:
     int m_orderCount = 0, m_itemCount = 0;
     std::vector<Customer> m_customers;
     std::vector<long long> m_carrierEntities;
+    std::vector<double> m_carrierCapacity;  // kg, 0 when unknown; by carrier code - 1
+    std::vector<double> m_carrierRate;      // the carrier's price level, 1 the market's
+    std::vector<double> m_carrierRoute;     // the carrier's usual trip, km
+    std::unique_ptr<RawStatement> m_orderWeight;
     std::vector<Vehicle> m_ownVehicles, m_thirdVehicles;
     std::vector<long long> m_loadInvoices;  // invoices of loads, for freight documents
     std::unique_ptr<RawStatement> m_title, m_titleLink;

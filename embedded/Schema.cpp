@@ -56,7 +56,17 @@ create table if not exists velor.config_velor (
   dias_historico_carga integer,
   tolerancia_frete_valor real,
   tolerancia_frete_percentual real,
-  ocupacao_minima_carga real
+  ocupacao_minima_carga real,
+  fator_custo_atipico real,
+  minimo_cargas_atipico integer,
+  alerta_frete_sem_cte varchar2(1),
+  alerta_cte_sem_frete varchar2(1),
+  alerta_diferenca_frete varchar2(1),
+  alerta_sobrecarga varchar2(1),
+  alerta_ociosidade varchar2(1),
+  alerta_sem_capacidade varchar2(1),
+  alerta_frete_ton_atipico varchar2(1),
+  alerta_percentual_frete_atipico varchar2(1)
 );
 
 create table if not exists velor.usuario (

@@ -30,4 +30,4 @@ using CliqueGrafico = std::function<void(Grafico grafico, const QString& chave)>
 // A new chart of `painel` without owner; `clique` may be empty.
 QChart* criarGrafico(Grafico grafico, const Painel& painel, int language, const CliqueGrafico& clique = {});
 
-} // namespace painel
+}  // namespace painel

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPdfWriter>
 
 #include <memory>
@@ -39,9 +40,9 @@ struct Coluna {
 // the next line does not fit.
 class Pagina {
 public:
-    Pagina(QPdfWriter& writer, QPainter& painter) : m_writer(writer), m_painter(painter)
+    Pagina(QPagedPaintDevice& device, QPainter& painter) : m_writer(device), m_painter(painter)
     {
-        m_mm = writer.resolution() / 25.4;
+        m_mm = device.logicalDpiY() / 25.4;
         const QRect area = painter.viewport();
         m_largura = area.width() / m_mm;
         m_altura = area.height() / m_mm;
@@ -126,7 +127,7 @@ private:
         m_y += altura;
     }
 
-    QPdfWriter& m_writer;
+    QPagedPaintDevice& m_writer;
     QPainter& m_painter;
     double m_mm = 1;
     double m_largura = 0, m_altura = 0, m_y = 0;
@@ -134,12 +135,18 @@ private:
 
 std::vector<Coluna> colunasResumo(const QString& primeira)
 {
-    return {{primeira, 56, false},         {QStringLiteral("Cargas"), 14, true},
-            {QStringLiteral("Capac. (t)"), 22, true},   {QStringLiteral("Peso (t)"), 22, true},
-            {QStringLiteral("%Ocupação"), 19, true},    {QStringLiteral("Valor Carga"), 28, true},
-            {QStringLiteral("Valor Frete"), 24, true},  {QStringLiteral("Frete Pago"), 24, true},
-            {QStringLiteral("Diferença"), 22, true},    {QStringLiteral("% Frete s/ NF"), 23, true},
-            {QStringLiteral("R$/Ton"), 20, true}};
+    return {{primeira, 48, false},
+            {QStringLiteral("Cargas"), 13, true},
+            {QStringLiteral("Capac. (t)"), 20, true},
+            {QStringLiteral("Peso (t)"), 20, true},
+            {QStringLiteral("%Ocupação"), 18, true},
+            {QStringLiteral("Valor Carga"), 26, true},
+            {QStringLiteral("Frete Terc."), 23, true},
+            {QStringLiteral("Frete Pago"), 23, true},
+            {QStringLiteral("Diferença"), 21, true},
+            {QStringLiteral("% Frete s/ NF"), 21, true},
+            {QStringLiteral("R$/Ton"), 18, true},
+            {QStringLiteral("Custo Próp."), 23, true}};
 }
 
 QStringList linhaResumo(const Resumo& r)
@@ -154,7 +161,8 @@ QStringList linhaResumo(const Resumo& r)
             textoValor(r.valorPago),
             textoValor(r.diferenca),
             textoPercentual(r.percentualFrete),
-            textoTon(r.freteTon)};
+            textoValor(r.freteTon),
+            textoValor(r.custoFrota)};
 }
 
 void resumo(Pagina& pg, const QString& titulo, const QString& primeira, const std::vector<Resumo>& grupos,
@@ -171,7 +179,60 @@ void resumo(Pagina& pg, const QString& titulo, const QString& primeira, const st
     pg.espaco(4);
 }
 
-} // namespace
+}  // namespace
+
+void desenharPainel(const Painel& painel, const QStringList& cabecalho, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("a impressão não pôde começar.");
+    try {
+        Pagina pg(device, painter);
+        pg.texto(QStringLiteral("Painel de Fretes"), 14, true, 9);
+        for (const QString& l : cabecalho)
+            pg.texto(l, 8, false, 4.5);
+        pg.texto(QStringLiteral("Tolerâncias: diferença até ") + textoTolerancias(painel.tolerancias), 8, false, 4.5);
+        pg.espaco(3);
+        resumo(pg, QStringLiteral("Transportadoras"), QStringLiteral("Transportadora"), painel.transportadoras,
+               painel.total);
+        resumo(pg, QStringLiteral("Meses"), QStringLiteral("Mês"), painel.meses, painel.total);
+
+        // The charts side by side on a page of their own height.
+        if (pg.restante() < 80)
+            pg.novaPagina();
+        pg.texto(QStringLiteral("Gráficos"), 10, true, 7);
+        const double largura = (pg.largura() - 8) / 3;
+        for (int g = 0; g < 3; ++g) {
+            std::unique_ptr<QChart> chart(criarGrafico(Grafico(g), painel, 1));
+            pg.figura(chart.get(), g * (largura + 4), largura, 70);
+        }
+        pg.espaco(74);
+
+        pg.novaPagina();
+        pg.texto(QStringLiteral("Alertas (%1)").arg(painel.alertas.size()), 10, true, 7);
+        const std::vector<Coluna> colunas{{QStringLiteral("Romaneio"), 18, true},
+                                          {QStringLiteral("Entrega"), 20, false},
+                                          {QStringLiteral("Transportadora"), 44, false},
+                                          {QStringLiteral("Placa"), 18, false},
+                                          {QStringLiteral("Alerta"), 40, false},
+                                          {QStringLiteral("Motivo"), 137, false}};
+        std::vector<QStringList> linhas;
+        for (const Alerta& a : painel.alertas) {
+            const Carga& c = painel.cargas[size_t(a.carga)];
+            linhas.push_back({QString::number(qlonglong(c.romaneio)), textoData(c.dataEntrega), grupoDaCarga(c),
+                              c.placa, nomeAlerta(a.tipo), a.motivo});
+        }
+        if (linhas.empty())
+            pg.texto(QStringLiteral("Nenhum alerta no período."), 8, false, 5);
+        else
+            pg.tabela(colunas, linhas);
+    } catch (const std::runtime_error&) {
+        painter.end();
+        throw std::runtime_error("não foi possível começar uma nova página.");
+    }
+    if (!painter.end())
+        throw std::runtime_error("a impressão falhou.");
+}
 
 void gravarPdf(const Painel& painel, const QStringList& cabecalho, const QString& path)
 {
@@ -189,59 +250,14 @@ void gravarPdf(const Painel& painel, const QStringList& cabecalho, const QString
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw falha(QStringLiteral("o gerador de PDF não pôde começar."));
         try {
-            Pagina pg(writer, painter);
-            pg.texto(QStringLiteral("Painel de Fretes"), 14, true, 9);
-            for (const QString& l : cabecalho)
-                pg.texto(l, 8, false, 4.5);
-            pg.texto(QStringLiteral("Tolerâncias: diferença até R$ %1 ou %2% do frete; ocupação mínima %3%")
-                         .arg(textoValor(painel.tolerancias.valor), textoValor(painel.tolerancias.percentual),
-                              textoValor(painel.tolerancias.ocupacaoMinima)),
-                     8, false, 4.5);
-            pg.espaco(3);
-            resumo(pg, QStringLiteral("Transportadoras"), QStringLiteral("Transportadora"), painel.transportadoras,
-                   painel.total);
-            resumo(pg, QStringLiteral("Meses"), QStringLiteral("Mês"), painel.meses, painel.total);
-
-            // The charts side by side on a page of their own height.
-            if (pg.restante() < 80)
-                pg.novaPagina();
-            pg.texto(QStringLiteral("Gráficos"), 10, true, 7);
-            const double largura = (pg.largura() - 8) / 3;
-            for (int g = 0; g < 3; ++g) {
-                std::unique_ptr<QChart> chart(criarGrafico(Grafico(g), painel, 1));
-                pg.figura(chart.get(), g * (largura + 4), largura, 70);
-            }
-            pg.espaco(74);
-
-            pg.novaPagina();
-            pg.texto(QStringLiteral("Alertas (%1)").arg(painel.alertas.size()), 10, true, 7);
-            const std::vector<Coluna> colunas{
-                {QStringLiteral("Romaneio"), 18, true},     {QStringLiteral("Entrega"), 20, false},
-                {QStringLiteral("Transportadora"), 44, false}, {QStringLiteral("Placa"), 18, false},
-                {QStringLiteral("Alerta"), 40, false},       {QStringLiteral("Motivo"), 137, false}};
-            std::vector<QStringList> linhas;
-            for (const Alerta& a : painel.alertas) {
-                const Carga& c = painel.cargas[size_t(a.carga)];
-                linhas.push_back({QString::number(qlonglong(c.romaneio)), textoData(c.dataEntrega),
-                                  c.razaoTransportadora, c.placa, nomeAlerta(a.tipo), a.motivo});
-            }
-            if (linhas.empty())
-                pg.texto(QStringLiteral("Nenhum alerta no período."), 8, false, 5);
-            else
-                pg.tabela(colunas, linhas);
-        } catch (const std::runtime_error&) {
-            painter.end();
-            throw falha(QStringLiteral("o gerador de PDF não pôde abrir uma nova página."));
+            desenharPainel(painel, cabecalho, writer);
+        } catch (const std::runtime_error& e) {
+            throw falha(QStringLiteral("o gerador de PDF falhou: %1").arg(QString::fromUtf8(e.what())));
         }
-        if (!painter.end())
-            throw falha(QStringLiteral("o gerador de PDF falhou."));
     }
     if (!file.commit())
         throw falha(file.errorString());
 }
 
-} // namespace painel
+}  // namespace painel

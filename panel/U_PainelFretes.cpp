@@ -4,6 +4,7 @@
 #include "PainelFretesPlanilha.h"
 
 #include "DateEdit.h"
+#include "DetalheDaCarga.h"
 #include "NumEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
 
@@ -16,6 +17,7 @@
 #include "lookup/SharedLookups.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
@@ -25,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
@@ -33,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 QPointer<TF_PainelFretes> F_PainelFretes;
@@ -50,11 +56,15 @@ const QList<forms::ComponentText>& texts()
         {"Lbl_Data", TextProperty::Caption, {"Data", "Fecha", "Date"}},
         {"Lbl_CaptionTransportadora", TextProperty::Caption, {"Transportadora", "Transportista", "Carrier"}},
         {"Lbl_CaptionVeiculo", TextProperty::Caption, {"Veículo", "Vehículo", "Vehicle"}},
-        {"b_imprime", TextProperty::Hint,
-         {"Gravar o painel em PDF para impressão", "Guardar el panel en PDF para imprimir",
-          "Save the panel as PDF for printing"}},
+        {"b_imprime", TextProperty::Hint, {"Imprimir o painel", "Imprimir el panel", "Print the panel"}},
+        {"B_Pdf", TextProperty::Hint, {"Gravar o painel em PDF", "Guardar el panel en PDF", "Save the panel as PDF"}},
+        {"B_Csv",
+         TextProperty::Hint,
+         {"Exportar as tabelas do painel para CSV", "Exportar las tablas del panel a CSV",
+          "Export the panel's tables to CSV"}},
         {"B_Planilha", TextProperty::Caption, {"&Planilha", "&Planilla", "S&heet"}},
-        {"B_Planilha", TextProperty::Hint,
+        {"B_Planilha",
+         TextProperty::Hint,
          {"Exportar o painel para planilha (.xlsx)", "Exportar el panel a planilla (.xlsx)",
           "Export the panel to a spreadsheet (.xlsx)"}},
         {"B_TodosAlertas", TextProperty::Caption, {"Todos os alertas", "Todas las alertas", "All alerts"}},
@@ -65,13 +75,16 @@ const QList<forms::ComponentText>& texts()
 // Captions of the tables in the three languages.
 QStringList titulosResumo(const QString& primeira, int l)
 {
-    static const char* const t[3][10] = {
-        {"Cargas", "Capacidade (t)", "Peso (t)", "%Ocupação", "Valor Carga", "Valor Frete", "Frete Pago", "Diferença",
-         "% Frete s/ NF", "Frete R$/Ton"},
-        {"Cargas", "Capacidad (t)", "Peso (t)", "%Ocupación", "Valor Carga", "Valor Flete", "Flete Pagado",
-         "Diferencia", "% Flete s/ NF", "Flete R$/Ton"},
-        {"Loads", "Capacity (t)", "Weight (t)", "%Occupancy", "Goods Value", "Freight", "Paid Freight", "Difference",
-         "% Freight/Goods", "Freight R$/t"},
+    static const char* const t[3][16] = {
+        {"Cargas", "Capacidade (t)", "Peso (t)", "%Ocupação", "Valor Carga", "Frete Terceiros", "Frete Pago",
+         "Diferença", "% Frete s/ NF", "Frete R$/Ton", "Custo Frota Própria", "Sem Capacidade", "Km", "Entregas",
+         "Frete R$/km", "Frete R$/Entrega"},
+        {"Cargas", "Capacidad (t)", "Peso (t)", "%Ocupación", "Valor Carga", "Flete Terceros", "Flete Pagado",
+         "Diferencia", "% Flete s/ NF", "Flete R$/Ton", "Costo Flota Propia", "Sin Capacidad", "Km", "Entregas",
+         "Flete R$/km", "Flete R$/Entrega"},
+        {"Loads", "Capacity (t)", "Weight (t)", "%Occupancy", "Goods Value", "Hired Freight", "Paid Freight",
+         "Difference", "% Freight/Goods", "Freight R$/t", "Own Fleet Cost", "No Capacity", "Km", "Deliveries",
+         "Freight R$/km", "Freight R$/Delivery"},
     };
     QStringList r{primeira};
     for (const char* s : t[l])
@@ -136,7 +149,51 @@ QStringList linhaResumo(const painel::Resumo& r)
             textoValor(r.valorPago),
             textoValor(r.diferenca),
             textoPercentual(r.percentualFrete),
-            textoTon(r.freteTon)};
+            textoValor(r.freteTon),
+            textoValor(r.custoFrota),
+            QString::number(r.semCapacidade),
+            textoValor(r.kmRodado),
+            QString::number(r.entregas),
+            textoValor(r.freteKm),
+            textoValor(r.freteEntrega)};
+}
+
+// A cell that sorts by the figure behind its text.
+class ItemOrdenavel : public QTableWidgetItem {
+public:
+    ItemOrdenavel(const QString& texto, const QVariant& chave) : QTableWidgetItem(texto)
+    {
+        setData(Qt::UserRole + 1, chave);
+    }
+    bool operator<(const QTableWidgetItem& outro) const override
+    {
+        const QVariant a = data(Qt::UserRole + 1), b = outro.data(Qt::UserRole + 1);
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+            return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        return a.toDouble() < b.toDouble();
+    }
+};
+
+// Fills a sortable list: each row's cells as (text, sort key); `linha` of a
+// row's first cell keeps `dado` (Qt::UserRole).
+void preencherOrdenavel(QTableWidget* t, const std::vector<std::vector<std::pair<QString, QVariant>>>& linhas,
+                        const std::vector<int>& dados, const std::vector<int>& aEsquerda)
+{
+    t->setSortingEnabled(false);
+    t->clearContents();
+    t->setRowCount(int(linhas.size()));
+    for (int r = 0; r < int(linhas.size()); ++r)
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const auto& celula = linhas[size_t(r)][size_t(c)];
+            auto* item = new ItemOrdenavel(celula.first, celula.second);
+            const bool esquerda = std::find(aEsquerda.begin(), aEsquerda.end(), c) != aEsquerda.end();
+            item->setTextAlignment(Qt::AlignVCenter | (esquerda ? Qt::AlignLeft : Qt::AlignRight));
+            if (c == 0)
+                item->setData(Qt::UserRole, dados[size_t(r)]);
+            t->setItem(r, c, item);
+        }
+    t->setSortingEnabled(true);
+    t->resizeColumnsToContents();
 }
 
 QLabel* captionLabel(QWidget* parent, const QString& name, const QString& text)
@@ -156,7 +213,7 @@ QChartView* novaVista(QWidget* parent, const QString& name)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 TF_PainelFretes::TF_PainelFretes(QWidget* parent) : TF_Consult_Form5(parent)
 {
@@ -167,12 +224,18 @@ TF_PainelFretes::TF_PainelFretes(QWidget* parent) : TF_Consult_Form5(parent)
     Q_Empresa.sql().setLines(TF_ConsultaCargasExpedidas::empresaStatement());
 
     b_detalhe->hide();
-    b_imprime->setToolTip(QStringLiteral("Gravar o painel em PDF para impressão"));
+    b_imprime->setToolTip(QStringLiteral("Imprimir o painel"));
     connect(b_imprime, &QToolButton::clicked, this, [this] { guarded([this] { b_imprimeClick(); }); });
     B_Planilha = addToolButton(QStringLiteral("B_Planilha"), 139, QStringLiteral("&Planilha"),
                                QStringLiteral("Exportar o painel para planilha (.xlsx)"));
     connect(B_Planilha, &QToolButton::clicked, this, [this] { guarded([this] { B_PlanilhaClick(); }); });
     b_imprime->move(204, b_imprime->y());
+    B_Pdf = addToolButton(QStringLiteral("B_Pdf"), 269, QStringLiteral("P&DF"),
+                          QStringLiteral("Gravar o painel em PDF"));
+    connect(B_Pdf, &QToolButton::clicked, this, [this] { guarded([this] { B_PdfClick(); }); });
+    B_Csv = addToolButton(QStringLiteral("B_Csv"), 334, QStringLiteral("&CSV"),
+                          QStringLiteral("Exportar as tabelas do painel para CSV"));
+    connect(B_Csv, &QToolButton::clicked, this, [this] { guarded([this] { B_CsvClick(); }); });
 
     buildFilterPanel();
     buildBody();
@@ -230,7 +293,8 @@ void TF_PainelFretes::buildFilterPanel()
     g->addWidget(EdtDataInicial, 1, 1);
     g->addWidget(EdtDataFinal, 1, 2);
     g->setColumnMinimumWidth(4, 24);
-    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_CaptionTransportadora"), QStringLiteral("Transportadora")), 0, 5);
+    g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_CaptionTransportadora"), QStringLiteral("Transportadora")), 0,
+                 5);
     g->addWidget(Edt_Transportadora, 0, 6);
     g->addWidget(captionLabel(Pn_Top, QStringLiteral("Lbl_CaptionVeiculo"), QStringLiteral("Veículo")), 1, 5);
     g->addWidget(Edt_Veiculo, 1, 6);
@@ -245,8 +309,8 @@ void TF_PainelFretes::buildFilterPanel()
 void TF_PainelFretes::pesquisar(TNumEdit* campo, const QString& lista, int campoInicial)
 {
     campo->setFocus();
-    const QVariant codigo =
-        lookup::pesquisaGlobal5().Open(lista, 1, campoInicial, campoInicial, pgWordSearch, QString());
+    const QVariant codigo = lookup::pesquisaGlobal5().Open(lista, 1, campoInicial, campoInicial, pgWordSearch,
+                                                           QString());
     if (!codigo.isNull())
         campo->setValue(codigo.toDouble());
 }
@@ -260,8 +324,18 @@ void TF_PainelFretes::buildBody()
     Pg_Resumo->setObjectName(QStringLiteral("Pg_Resumo"));
     Grid_Transportadoras = novaTabela(Pg_Resumo, QStringLiteral("Grid_Transportadoras"));
     Grid_Meses = novaTabela(Pg_Resumo, QStringLiteral("Grid_Meses"));
+    Grid_Veiculos = novaTabela(Pg_Resumo, QStringLiteral("Grid_Veiculos"));
+    Grid_Cargas = novaTabela(Pg_Resumo, QStringLiteral("Grid_Cargas"));
+    Grid_Comparacao = novaTabela(Pg_Resumo, QStringLiteral("Grid_Comparacao"));
     Pg_Resumo->addTab(Grid_Transportadoras, QStringLiteral("Transportadoras"));
     Pg_Resumo->addTab(Grid_Meses, QStringLiteral("Meses"));
+    Pg_Resumo->addTab(Grid_Veiculos, QStringLiteral("Veículos"));
+    Pg_Resumo->addTab(Grid_Cargas, QStringLiteral("Cargas"));
+    Pg_Resumo->addTab(Grid_Comparacao, QStringLiteral("Comparação"));
+    connect(Grid_Cargas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* i = Grid_Cargas->item(row, 0))
+            guarded([&] { abrirDetalhe(i->data(Qt::UserRole).toInt()); });
+    });
     connect(Grid_Transportadoras, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (QTableWidgetItem* i = Grid_Transportadoras->item(row, 0); i && i->data(Qt::UserRole).isValid())
             filtrarAlertas(Grafico::FreteTon, i->data(Qt::UserRole).toString());
@@ -271,16 +345,23 @@ void TF_PainelFretes::buildBody()
             filtrarAlertas(Grafico::Meses, i->data(Qt::UserRole).toString());
     });
 
-    auto* charts = new QWidget(split);
-    charts->setObjectName(QStringLiteral("Pn_Graficos"));
-    auto* h = new QHBoxLayout(charts);
+    // The charts on a page of their own: the carriers down the left at full
+    // height, the months and the occupancy bands on the right, each wide
+    // enough for a year of months and whole carrier names.
+    Pn_Graficos = new QWidget(Pg_Resumo);
+    Pn_Graficos->setObjectName(QStringLiteral("Pn_Graficos"));
+    auto* h = new QGridLayout(Pn_Graficos);
     h->setContentsMargins(0, 0, 0, 0);
-    Chart_FreteTon = novaVista(charts, QStringLiteral("Chart_FreteTon"));
-    Chart_Meses = novaVista(charts, QStringLiteral("Chart_Meses"));
-    Chart_Ocupacao = novaVista(charts, QStringLiteral("Chart_Ocupacao"));
-    h->addWidget(Chart_FreteTon);
-    h->addWidget(Chart_Meses);
-    h->addWidget(Chart_Ocupacao);
+    h->setSpacing(2);
+    Chart_FreteTon = novaVista(Pn_Graficos, QStringLiteral("Chart_FreteTon"));
+    Chart_Meses = novaVista(Pn_Graficos, QStringLiteral("Chart_Meses"));
+    Chart_Ocupacao = novaVista(Pn_Graficos, QStringLiteral("Chart_Ocupacao"));
+    h->addWidget(Chart_FreteTon, 0, 0, 2, 1);
+    h->addWidget(Chart_Meses, 0, 1);
+    h->addWidget(Chart_Ocupacao, 1, 1);
+    h->setColumnStretch(0, 2);
+    h->setColumnStretch(1, 3);
+    Pg_Resumo->addTab(Pn_Graficos, QStringLiteral("Gráficos"));
 
     auto* alertas = new QWidget(split);
     alertas->setObjectName(QStringLiteral("Pn_Alertas"));
@@ -297,15 +378,34 @@ void TF_PainelFretes::buildBody()
     B_TodosAlertas->setText(QStringLiteral("Todos os alertas"));
     B_TodosAlertas->setEnabled(false);
     connect(B_TodosAlertas, &QToolButton::clicked, this, [this] { B_TodosAlertasClick(); });
+    Cmb_TipoAlerta = new QComboBox(alertas);
+    Cmb_TipoAlerta->setObjectName(QStringLiteral("Cmb_TipoAlerta"));
+    Cmb_TipoAlerta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Cmb_TransportadoraAlerta = new QComboBox(alertas);
+    Cmb_TransportadoraAlerta->setObjectName(QStringLiteral("Cmb_TransportadoraAlerta"));
+    Cmb_TransportadoraAlerta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Cmb_MesAlerta = new QComboBox(alertas);
+    Cmb_MesAlerta->setObjectName(QStringLiteral("Cmb_MesAlerta"));
+    for (QComboBox* c : {Cmb_TipoAlerta, Cmb_TransportadoraAlerta, Cmb_MesAlerta})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_preenchendo)
+                mostrarAlertas();
+        });
     linha->addWidget(Lbl_Alertas, 1);
+    linha->addWidget(Cmb_TipoAlerta);
+    linha->addWidget(Cmb_TransportadoraAlerta);
+    linha->addWidget(Cmb_MesAlerta);
     linha->addWidget(B_TodosAlertas);
     v->addLayout(linha);
     Grid_Alertas = novaTabela(alertas, QStringLiteral("Grid_Alertas"));
+    connect(Grid_Alertas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* i = Grid_Alertas->item(row, 0))
+            guarded([&] { abrirDetalhe(m_painel.alertas[size_t(i->data(Qt::UserRole).toInt())].carga); });
+    });
     v->addWidget(Grid_Alertas, 1);
 
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
-    split->setStretchFactor(2, 3);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -369,6 +469,8 @@ void TF_PainelFretes::B_LocalizaClick()
     gui::HourglassCursor hourglass;
     const cargas::FiltroRomaneio f = filtro();
     m_painel = painel::montarPainel(painel::lerCargas(f), painel::lerTolerancias(), f.dataInicial, f.dataFinal);
+    m_painel.cabecalho = cabecalho();
+    painel::compararComAnteriores(m_painel, f);
     m_filtrado = false;
     mostrar();
 }
@@ -377,17 +479,20 @@ void TF_PainelFretes::mostrar()
 {
     const int l = indice(m_language);
     const painel::Tolerancias& t = m_painel.tolerancias;
-    Lbl_Tolerancias->setText(traduz(m_language, "Tolerância: R$ %1 ou %2% do frete\nOcupação mínima: %3%",
-                                    "Tolerancia: R$ %1 o %2% del flete\nOcupación mínima: %3%",
-                                    "Tolerance: R$ %1 or %2% of freight\nMinimum occupancy: %3%")
-                                 .arg(painel::textoValor(t.valor), painel::textoValor(t.percentual),
-                                      painel::textoValor(t.ocupacaoMinima)));
+    Lbl_Tolerancias->setText(
+        traduz(m_language, "Tolerância: R$ %1 ou %2% do frete\nOcupação mínima: %3%",
+               "Tolerancia: R$ %1 o %2% del flete\nOcupación mínima: %3%",
+               "Tolerance: R$ %1 or %2% of freight\nMinimum occupancy: %3%")
+            .arg(painel::textoValor(t.valor), painel::textoValor(t.percentual), painel::textoValor(t.ocupacaoMinima)));
+    Lbl_Tolerancias->setToolTip(painel::textoTolerancias(t));
 
-    Grid_Transportadoras->setColumnCount(11);
+    Grid_Transportadoras->setColumnCount(17);
     Grid_Transportadoras->setHorizontalHeaderLabels(
         titulosResumo(traduz(m_language, "Transportadora", "Transportista", "Carrier"), l));
-    Grid_Meses->setColumnCount(11);
+    Grid_Meses->setColumnCount(17);
     Grid_Meses->setHorizontalHeaderLabels(titulosResumo(traduz(m_language, "Mês", "Mes", "Month"), l));
+    Grid_Veiculos->setColumnCount(17);
+    Grid_Veiculos->setHorizontalHeaderLabels(titulosResumo(traduz(m_language, "Placa", "Placa", "Plate"), l));
     std::vector<QStringList> linhas;
     QStringList chaves;
     for (const painel::Resumo& r : m_painel.transportadoras) {
@@ -404,6 +509,13 @@ void TF_PainelFretes::mostrar()
     }
     linhas.push_back(linhaResumo(m_painel.total));
     preencher(Grid_Meses, linhas, chaves, int(linhas.size()) - 1);
+    linhas.clear();
+    for (const painel::Resumo& r : m_painel.veiculos)
+        linhas.push_back(linhaResumo(r));
+    linhas.push_back(linhaResumo(m_painel.total));
+    preencher(Grid_Veiculos, linhas, {}, int(linhas.size()) - 1);
+    mostrarCargas();
+    mostrarComparacao();
 
     const painel::CliqueGrafico clique = [this](Grafico g, const QString& chave) {
         guarded([&] { filtrarAlertas(g, chave); });
@@ -414,6 +526,7 @@ void TF_PainelFretes::mostrar()
         vista->setChart(painel::criarGrafico(grafico, m_painel, m_language, clique));
         delete antigo;
     }
+    preencherFiltrosAlertas();
     mostrarAlertas();
 }
 
@@ -431,22 +544,137 @@ void TF_PainelFretes::B_TodosAlertasClick()
     mostrarAlertas();
 }
 
+void TF_PainelFretes::mostrarCargas()
+{
+    Grid_Cargas->setColumnCount(12);
+    Grid_Cargas->setHorizontalHeaderLabels(
+        {traduz(m_language, "Romaneio", "Romaneo", "Load"),
+         traduz(m_language, "Data Entrega", "Fecha Entrega", "Delivery"),
+         traduz(m_language, "Transportadora", "Transportista", "Carrier"),
+         traduz(m_language, "Placa", "Placa", "Plate"), traduz(m_language, "Peso (t)", "Peso (t)", "Weight (t)"),
+         traduz(m_language, "%Ocupação", "%Ocupación", "%Occupancy"), traduz(m_language, "Km", "Km", "Km"),
+         traduz(m_language, "Entregas", "Entregas", "Deliveries"),
+         traduz(m_language, "Frete/Custo", "Flete/Costo", "Freight/Cost"),
+         traduz(m_language, "Frete R$/Ton", "Flete R$/Ton", "Freight R$/t"),
+         traduz(m_language, "Frete R$/km", "Flete R$/km", "Freight R$/km"),
+         traduz(m_language, "Frete R$/Entrega", "Flete R$/Entrega", "Freight R$/Delivery")});
+    std::vector<std::vector<std::pair<QString, QVariant>>> linhas;
+    std::vector<int> dados;
+    const auto razao = [](double valor, double base) {
+        return valor > 0 && base > 0 ? std::round(valor / base * 100) / 100 : 0.0;
+    };
+    for (int i = 0; i < int(m_painel.cargas.size()); ++i) {
+        const painel::Carga& c = m_painel.cargas[size_t(i)];
+        const double km = razao(c.valorFrete, c.kmRodado), entrega = razao(c.valorFrete, c.entregas);
+        linhas.push_back({{QString::number(qlonglong(c.romaneio)), c.romaneio},
+                          {painel::textoData(c.dataEntrega), c.dataEntrega},
+                          {painel::grupoDaCarga(c), painel::grupoDaCarga(c)},
+                          {c.placa, c.placa},
+                          {painel::textoTon(c.peso / 1000), c.peso},
+                          {painel::textoPercentual(c.ocupacao), c.ocupacao},
+                          {painel::textoValor(c.kmRodado), c.kmRodado},
+                          {QString::number(qlonglong(c.entregas)), c.entregas},
+                          {painel::textoValor(c.valorFrete), c.valorFrete},
+                          {painel::textoValor(painel::freteTonCarga(c)), painel::freteTonCarga(c)},
+                          {painel::textoValor(km), km},
+                          {painel::textoValor(entrega), entrega}});
+        dados.push_back(i);
+    }
+    preencherOrdenavel(Grid_Cargas, linhas, dados, {1, 2, 3});
+}
+
+void TF_PainelFretes::mostrarComparacao()
+{
+    const painel::Periodo antes = painel::periodoAnterior(m_painel.dataInicial, m_painel.dataFinal);
+    const painel::Periodo ano = painel::mesmoPeriodoAnoAnterior(m_painel.dataInicial, m_painel.dataFinal);
+    const auto periodo = [](double a, double b) {
+        return painel::textoData(a) + QStringLiteral(" a ") + painel::textoData(b);
+    };
+    Grid_Comparacao->setColumnCount(6);
+    Grid_Comparacao->setHorizontalHeaderLabels(
+        {traduz(m_language, "Indicador", "Indicador", "Figure"), periodo(m_painel.dataInicial, m_painel.dataFinal),
+         periodo(antes.inicio, antes.fim), traduz(m_language, "Variação", "Variación", "Change"),
+         periodo(ano.inicio, ano.fim), traduz(m_language, "Variação", "Variación", "Change")});
+    const auto valor = [](const painel::LinhaComparacao& l, double v) {
+        return l.inteiro      ? QString::number(qlonglong(v))
+               : l.percentual ? painel::textoPercentual(v)
+                              : painel::textoValor(v);
+    };
+    const auto variacao = [](bool tem, double v) {
+        return tem ? (v > 0 ? QStringLiteral("+") : QString()) + painel::textoPercentual(v) : QStringLiteral("-");
+    };
+    std::vector<QStringList> linhas;
+    for (const painel::LinhaComparacao& l : m_painel.comparacao)
+        linhas.push_back({l.indicador, valor(l, l.atual), valor(l, l.anterior),
+                          variacao(l.temVariacaoAnterior, l.variacaoAnterior), valor(l, l.anoAnterior),
+                          variacao(l.temVariacaoAnoAnterior, l.variacaoAnoAnterior)});
+    preencher(Grid_Comparacao, linhas, {}, -1);
+}
+
+void TF_PainelFretes::preencherFiltrosAlertas()
+{
+    m_preenchendo = true;
+    int porTipo[painel::kTiposAlerta] = {};
+    for (const painel::Alerta& a : m_painel.alertas)
+        ++porTipo[int(a.tipo)];
+    Cmb_TipoAlerta->clear();
+    Cmb_TipoAlerta->addItem(traduz(m_language, "Todos os tipos (%1)", "Todos los tipos (%1)", "Every kind (%1)")
+                                .arg(m_painel.alertas.size()),
+                            -1);
+    for (int i = 0; i < painel::kTiposAlerta; ++i)
+        if (porTipo[i] > 0)
+            Cmb_TipoAlerta->addItem(
+                QStringLiteral("%1 (%2)").arg(painel::nomeAlerta(painel::TipoAlerta(i))).arg(porTipo[i]), i);
+    Cmb_TransportadoraAlerta->clear();
+    Cmb_TransportadoraAlerta->addItem(traduz(m_language, "Todas as transportadoras", "Todos los transportistas",
+                                             "Every carrier"),
+                                      QString());
+    for (const painel::Resumo& t : m_painel.transportadoras)
+        Cmb_TransportadoraAlerta->addItem(t.rotulo, t.chave);
+    Cmb_MesAlerta->clear();
+    Cmb_MesAlerta->addItem(traduz(m_language, "Todos os meses", "Todos los meses", "Every month"), QVariant());
+    for (const painel::Resumo& m : m_painel.meses)
+        if (m.cargas > 0)
+            Cmb_MesAlerta->addItem(painel::mesCurto(m), m.chave);
+    m_preenchendo = false;
+}
+
 void TF_PainelFretes::mostrarAlertas()
 {
     m_alertasVisiveis.clear();
+    const int tipo = Cmb_TipoAlerta->currentIndex() > 0 ? Cmb_TipoAlerta->currentData().toInt() : -1;
+    const QVariant transportadora = Cmb_TransportadoraAlerta->currentIndex() > 0
+                                        ? Cmb_TransportadoraAlerta->currentData()
+                                        : QVariant();
+    const QVariant mes = Cmb_MesAlerta->currentIndex() > 0 ? Cmb_MesAlerta->currentData() : QVariant();
     QString rotulo;
     for (int i = 0; i < int(m_painel.alertas.size()); ++i) {
-        const painel::Carga& c = m_painel.cargas[size_t(m_painel.alertas[size_t(i)].carga)];
+        const painel::Alerta& a = m_painel.alertas[size_t(i)];
+        const painel::Carga& c = m_painel.cargas[size_t(a.carga)];
         bool entra = !m_filtrado;
         if (m_filtrado) {
             switch (m_filtroGrafico) {
-            case Grafico::FreteTon: entra = QString::number(qlonglong(c.transportadora)) == m_filtroChave; break;
-            case Grafico::Meses: entra = c.mesAno == m_filtroChave; break;
+            case Grafico::FreteTon:
+                // "Outros" stands for every carrier the chart does not show by name.
+                if (m_filtroChave == QLatin1String("*")) {
+                    entra = true;
+                    for (const painel::Resumo& r : painel::principaisTransportadoras(m_painel))
+                        entra = entra && r.chave != painel::chaveDaCarga(c);
+                } else {
+                    entra = painel::chaveDaCarga(c) == m_filtroChave;
+                }
+                break;
+            case Grafico::Meses:
+                entra = c.mesAno == m_filtroChave;
+                break;
             case Grafico::Ocupacao:
                 entra = m_painel.ocupacao[size_t(painel::faixaOcupacao(c))].rotulo == m_filtroChave;
                 break;
             }
         }
+        entra = entra && (tipo < 0 || int(a.tipo) == tipo);
+        entra = entra && (!transportadora.isValid() || painel::chaveDaCarga(c) == transportadora.toString());
+        entra = entra && (!mes.isValid() || c.mesAno == mes.toString());
         if (entra)
             m_alertasVisiveis.push_back(i);
     }
@@ -456,6 +684,8 @@ void TF_PainelFretes::mostrarAlertas()
         for (const painel::Resumo& t : m_painel.transportadoras)
             if (t.chave == m_filtroChave)
                 rotulo = t.rotulo;
+        if (m_filtroChave == QLatin1String("*"))
+            rotulo = QStringLiteral("Outros");
         rotulo = traduz(m_language, "Alertas da transportadora %1 - %2: %3", "Alertas del transportista %1 - %2: %3",
                         "Alerts of carrier %1 - %2: %3")
                      .arg(m_filtroChave, rotulo)
@@ -475,25 +705,44 @@ void TF_PainelFretes::mostrarAlertas()
 
     Grid_Alertas->setColumnCount(9);
     Grid_Alertas->setHorizontalHeaderLabels(
-        {traduz(m_language, "Romaneio", "Romaneo", "Load"), traduz(m_language, "Data Entrega", "Fecha Entrega", "Delivery"),
-         traduz(m_language, "Transportadora", "Transportista", "Carrier"), traduz(m_language, "Placa", "Placa", "Plate"),
-         traduz(m_language, "Valor Frete", "Valor Flete", "Freight"), traduz(m_language, "Frete Pago", "Flete Pagado", "Paid"),
+        {traduz(m_language, "Romaneio", "Romaneo", "Load"),
+         traduz(m_language, "Data Entrega", "Fecha Entrega", "Delivery"),
+         traduz(m_language, "Transportadora", "Transportista", "Carrier"),
+         traduz(m_language, "Placa", "Placa", "Plate"), traduz(m_language, "Valor Frete", "Valor Flete", "Freight"),
+         traduz(m_language, "Frete Pago", "Flete Pagado", "Paid"),
          traduz(m_language, "%Ocupação", "%Ocupación", "%Occupancy"), traduz(m_language, "Alerta", "Alerta", "Alert"),
          traduz(m_language, "Motivo", "Motivo", "Reason")});
-    std::vector<QStringList> linhas;
+    std::vector<std::vector<std::pair<QString, QVariant>>> linhas;
     for (int i : m_alertasVisiveis) {
         const painel::Alerta& a = m_painel.alertas[size_t(i)];
         const painel::Carga& c = m_painel.cargas[size_t(a.carga)];
-        linhas.push_back({QString::number(qlonglong(c.romaneio)), painel::textoData(c.dataEntrega),
-                          c.razaoTransportadora, c.placa, painel::textoValor(c.valorFrete),
-                          painel::textoValor(c.valorPago), painel::textoPercentual(c.ocupacao),
-                          painel::nomeAlerta(a.tipo), a.motivo});
+        linhas.push_back({{QString::number(qlonglong(c.romaneio)), c.romaneio},
+                          {painel::textoData(c.dataEntrega), c.dataEntrega},
+                          {painel::grupoDaCarga(c), painel::grupoDaCarga(c)},
+                          {c.placa, c.placa},
+                          {painel::textoValor(c.valorFrete), c.valorFrete},
+                          {painel::textoValor(c.valorPago), c.valorPago},
+                          {painel::textoPercentual(c.ocupacao), c.ocupacao},
+                          {painel::nomeAlerta(a.tipo), painel::nomeAlerta(a.tipo)},
+                          {a.motivo, a.motivo}});
     }
-    preencher(Grid_Alertas, linhas, {}, -1);
-    for (int r = 0; r < Grid_Alertas->rowCount(); ++r)
-        for (int c : {1, 2, 3, 7, 8})
-            if (QTableWidgetItem* item = Grid_Alertas->item(r, c))
-                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    preencherOrdenavel(Grid_Alertas, linhas, m_alertasVisiveis, {1, 2, 3, 7, 8});
+}
+
+void TF_PainelFretes::abrirDetalhe(int carga)
+{
+    if (carga < 0 || carga >= int(m_painel.cargas.size()))
+        return;
+    const painel::Carga& c = m_painel.cargas[size_t(carga)];
+    cargas::FiltroRomaneio f;
+    f.sequencialTransportadora = c.transportadora;
+    f.dataInicial = std::floor(c.data);
+    f.dataFinal = std::floor(c.data);
+    f.codigoEmpresa = c.codigoEmpresa;
+    f.codigoVeiculo = c.codigoVeiculo;
+    if (!AbrirDetalheDaCarga(f, c.romaneio, this))
+        gui::messageBox(gui::MessageKind::Information,
+                        QStringLiteral("O romaneio %1 não foi encontrado.").arg(qlonglong(c.romaneio)));
 }
 
 QStringList TF_PainelFretes::cabecalho() const
@@ -503,8 +752,21 @@ QStringList TF_PainelFretes::cabecalho() const
 
 void TF_PainelFretes::b_imprimeClick()
 {
-    const QString path =
-        gui::saveFileName(QStringLiteral("Gravar o painel em PDF"), QStringLiteral("PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Painel de Fretes"));
+    QPrintDialog dialogo(&printer, this);
+    dialogo.setObjectName(QStringLiteral("Dlg_ImprimirPainel"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    gui::HourglassCursor hourglass;
+    painel::desenharPainel(m_painel, cabecalho(), printer);
+}
+
+void TF_PainelFretes::B_PdfClick()
+{
+    const QString path = gui::saveFileName(QStringLiteral("Gravar o painel em PDF"),
+                                           QStringLiteral("PDF (*.pdf)|*.PDF"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     {
@@ -516,8 +778,8 @@ void TF_PainelFretes::b_imprimeClick()
 
 void TF_PainelFretes::B_PlanilhaClick()
 {
-    const QString path = gui::saveFileName(QStringLiteral("Exportar o painel"), QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX"),
-                                           QStringLiteral("xlsx"));
+    const QString path = gui::saveFileName(QStringLiteral("Exportar o painel"),
+                                           QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX"), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
     try {
@@ -529,6 +791,19 @@ void TF_PainelFretes::B_PlanilhaClick()
     gui::messageBox(gui::MessageKind::Information, QStringLiteral("Painel exportado para %1.").arg(path));
 }
 
+void TF_PainelFretes::B_CsvClick()
+{
+    const QString path = gui::saveFileName(QStringLiteral("Exportar o painel em CSV"),
+                                           QStringLiteral("CSV (*.csv)|*.CSV"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    {
+        gui::HourglassCursor hourglass;
+        painel::gravarCsv(m_painel, path);
+    }
+    gui::messageBox(gui::MessageKind::Information, QStringLiteral("Painel exportado para %1.").arg(path));
+}
+
 void TF_PainelFretes::applyLanguage(int language)
 {
     TF_Consult_Form5::applyLanguage(language);
@@ -536,6 +811,10 @@ void TF_PainelFretes::applyLanguage(int language)
     m_language = language;
     Pg_Resumo->setTabText(0, traduz(language, "Transportadoras", "Transportistas", "Carriers"));
     Pg_Resumo->setTabText(1, traduz(language, "Meses", "Meses", "Months"));
+    Pg_Resumo->setTabText(2, traduz(language, "Veículos", "Vehículos", "Vehicles"));
+    Pg_Resumo->setTabText(3, traduz(language, "Cargas", "Cargas", "Loads"));
+    Pg_Resumo->setTabText(4, traduz(language, "Comparação", "Comparación", "Comparison"));
+    Pg_Resumo->setTabText(5, traduz(language, "Gráficos", "Gráficos", "Charts"));
     if (m_shown)
         mostrar();
 }
@@ -602,7 +881,7 @@ private:
     QAction* m_acao = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 void LigarPainelNaConsulta(TF_ConsultaCargasExpedidas& consulta)
 {

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+class QComboBox;
 class QLabel;
 class QTableWidget;
 class QTabWidget;
@@ -21,13 +22,18 @@ class QChartView;
 QT_END_NAMESPACE
 
 // Freight panel: for the consultation's company, period, carrier and vehicle,
-// the loads' totals per carrier and per delivery month, three charts and the
-// audit alerts of each load. Every figure comes from the shipped-loads
-// statement (see PainelFretesDados.h). A click on a carrier or a month (in
-// its table or its chart) or on an occupancy band narrows the alert list to
-// it; "Todos" shows every alert again. Localizar searches again; Imprime
-// writes the panel as PDF, Planilha as an .xlsx workbook with charts.
-// Handlers run inside the library application's guard.
+// the loads' totals per carrier, per delivery month and per vehicle, each
+// load, the comparison with the previous period and the same period a year
+// before, three charts and the audit alerts of each load. Every figure comes
+// from the shipped-loads statement (see PainelFretesDados.h). A click on a
+// carrier or a month (in its table or its chart) or on an occupancy band
+// narrows the alert list to it; "Todos os alertas" shows every alert again.
+// The alert list sorts by any column and filters by kind (with the count of
+// each), carrier and month. A double click on an alert or a load opens the
+// load's detail screen. Localizar searches again; Imprime prints through the
+// system's print dialog, PDF saves the printed pages, Planilha writes an
+// .xlsx workbook with charts, CSV the tables as text. Handlers run inside
+// the library application's guard.
 class TF_PainelFretes : public TF_Consult_Form5 {
     Q_OBJECT
 public:
@@ -42,15 +48,24 @@ public:
     TNumEdit* Edt_Veiculo = nullptr;
     QLabel* Lbl_Tolerancias = nullptr;
     QToolButton* B_Planilha = nullptr;
+    QToolButton* B_Pdf = nullptr;
+    QToolButton* B_Csv = nullptr;
 
     QTabWidget* Pg_Resumo = nullptr;
     QTableWidget* Grid_Transportadoras = nullptr;
     QTableWidget* Grid_Meses = nullptr;
+    QTableWidget* Grid_Veiculos = nullptr;
+    QTableWidget* Grid_Cargas = nullptr;
+    QTableWidget* Grid_Comparacao = nullptr;
+    QWidget* Pn_Graficos = nullptr;
     QChartView* Chart_FreteTon = nullptr;
     QChartView* Chart_Meses = nullptr;
     QChartView* Chart_Ocupacao = nullptr;
     QLabel* Lbl_Alertas = nullptr;
     QToolButton* B_TodosAlertas = nullptr;
+    QComboBox* Cmb_TipoAlerta = nullptr;            // "Todos os tipos", then each kind with its count
+    QComboBox* Cmb_TransportadoraAlerta = nullptr;  // "Todas as transportadoras", then each group
+    QComboBox* Cmb_MesAlerta = nullptr;             // "Todos os meses", then each month
     QTableWidget* Grid_Alertas = nullptr;
 
     db::Query Q_Empresa;
@@ -67,7 +82,11 @@ public:
     void FormShow();
     void B_LocalizaClick() override;
     void b_imprimeClick();
+    void B_PdfClick();
     void B_PlanilhaClick();
+    void B_CsvClick();
+    // Opens the detail screen of load `carga` (an index in painelAtual().cargas).
+    void abrirDetalhe(int carga);
 
     // The panel of the last search.
     const painel::Painel& painelAtual() const { return m_painel; }
@@ -89,6 +108,9 @@ private:
     cargas::FiltroRomaneio filtro() const;
     void mostrar();
     void mostrarAlertas();
+    void mostrarCargas();
+    void mostrarComparacao();
+    void preencherFiltrosAlertas();
 
     painel::Painel m_painel;
     std::vector<int> m_alertasVisiveis;
@@ -97,6 +119,7 @@ private:
     bool m_filtrado = false;
     bool m_filtroDado = false;
     bool m_shown = false;
+    bool m_preenchendo = false;  // the alert filters are being refilled
     int m_language = 1;
 };
 

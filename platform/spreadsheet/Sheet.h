@@ -14,7 +14,7 @@ enum class ValueType {
     Text,
     Number,
     Integer,
-    DateTime, // day count from 30 December 1899, the time of day being the fraction
+    DateTime,  // day count from 30 December 1899, the time of day being the fraction
 };
 
 struct Column {
@@ -24,6 +24,10 @@ struct Column {
     // number and integer columns carry it into the file as a number format.
     // Date-time columns always use "dd/mm/yyyy"; text columns ignore it.
     QString displayFormat;
+    // A number column of per cents (12.5 for 12,5%) that a file keeps as the
+    // fraction it stands for (0.125) with a percentage format of the display
+    // format's decimals, so that the spreadsheet program computes with it.
+    bool percent = false;
 };
 
 // One sheet: a caption row, then one row per record. A row holds one value per
@@ -51,4 +55,4 @@ private:
     QString m_message;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -13,10 +13,8 @@
 namespace spreadsheet {
 
 SpreadsheetError::SpreadsheetError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+    : std::runtime_error(message.toStdString()), m_message(message)
+{}
 
 namespace detail {
 namespace {
@@ -39,7 +37,7 @@ bool toDayCount(const QVariant& value, double* days)
         return dt.isValid();
     }
     case QMetaType::QString:
-        return false; // a text is never taken for a date, whatever it reads
+        return false;  // a text is never taken for a date, whatever it reads
     default: {
         bool ok = false;
         *days = value.toDouble(&ok);
@@ -57,7 +55,7 @@ SpreadsheetError badValue(const QString& path, const QVariant& value, qsizetype 
                                 .arg(column.caption, expected));
 }
 
-} // namespace
+}  // namespace
 
 CellValue cellValue(const Sheet& sheet, qsizetype row, int column, const QString& path)
 {
@@ -70,7 +68,7 @@ CellValue cellValue(const Sheet& sheet, qsizetype row, int column, const QString
     switch (col.type) {
     case ValueType::Text:
         cell.text = value.toString().left(kMaxTextLength);
-        if (!cell.text.isEmpty()) // an empty text leaves the cell empty, as in Excel
+        if (!cell.text.isEmpty())  // an empty text leaves the cell empty, as in Excel
             cell.kind = CellValue::Kind::Text;
         break;
     case ValueType::Number:
@@ -82,14 +80,14 @@ CellValue cellValue(const Sheet& sheet, qsizetype row, int column, const QString
                            col.type == ValueType::Integer ? QStringLiteral("um número inteiro")
                                                           : QStringLiteral("um número"));
         cell.kind = CellValue::Kind::Number;
-        cell.number = col.type == ValueType::Integer ? std::round(number) : number;
+        cell.number = col.type == ValueType::Integer ? std::round(number) : col.percent ? number / 100.0 : number;
         break;
     }
     case ValueType::DateTime: {
         double days = 0;
         if (!toDayCount(value, &days))
             throw badValue(path, value, row, col, QStringLiteral("uma data"));
-        if (days > 0) { // 0 or less: no date
+        if (days > 0) {  // 0 or less: no date
             cell.kind = CellValue::Kind::Number;
             cell.number = days;
         }
@@ -107,6 +105,14 @@ QString excelFormatOf(const Column& column)
     case ValueType::Integer:
         return column.displayFormat.isEmpty() ? QStringLiteral("0") : grid::excelNumberFormat(column.displayFormat);
     case ValueType::Number:
+        if (column.percent) {
+            // As many decimals as the display format's first section shows.
+            const QString first = column.displayFormat.section(QLatin1Char(';'), 0, 0);
+            const qsizetype point = first.indexOf(QLatin1Char('.'));
+            const qsizetype decimals = point < 0 ? 0 : first.mid(point + 1).count(QLatin1Char('0'));
+            return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) + QLatin1Char('%')
+                                : QStringLiteral("0%");
+        }
         return grid::excelNumberFormat(column.displayFormat);
     case ValueType::Text:
         break;
@@ -137,8 +143,7 @@ SpreadsheetError writeError(const QString& path, const QString& reason)
         QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-void checkLimits(const Sheet& sheet, const QString& path, const QString& formatName, qsizetype maxRows,
-                 int maxColumns)
+void checkLimits(const Sheet& sheet, const QString& path, const QString& formatName, qsizetype maxRows, int maxColumns)
 {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const qsizetype rows = static_cast<qsizetype>(sheet.rows.size()) + 1;
@@ -154,5 +159,5 @@ void checkLimits(const Sheet& sheet, const QString& path, const QString& formatN
         throw writeError(path, QStringLiteral("a planilha não tem colunas."));
 }
 
-} // namespace detail
-} // namespace spreadsheet
+}  // namespace detail
+}  // namespace spreadsheet

@@ -2,6 +2,7 @@
 
 #include "SheetValues.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace spreadsheet::detail {
@@ -13,9 +14,24 @@ void check(lxw_error error, const QString& path)
 }
 
 void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Sheet& sheet, lxw_format* header,
-                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress)
+                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress,
+                    lxw_row_t firstRow, const std::vector<qsizetype>& boldRows)
 {
-    std::vector<lxw_format*> columnFormats;
+    // The bold twin of a column's format, kept in `formats` under a key no
+    // number format has.
+    const auto bold = [&](const QString& excelFormat) {
+        const QString key = QStringLiteral("bold;") + excelFormat;
+        lxw_format* format = formats.value(key);
+        if (!format) {
+            format = workbook_add_format(workbook);
+            format_set_bold(format);
+            if (!excelFormat.isEmpty())
+                format_set_num_format(format, excelFormat.toUtf8().constData());
+            formats.insert(key, format);
+        }
+        return format;
+    };
+    std::vector<lxw_format*> columnFormats, boldFormats;
     for (int c = 0; c < sheet.columns.size(); ++c) {
         const Column& column = sheet.columns.at(c);
         const QString excelFormat = excelFormatOf(column);
@@ -29,16 +45,18 @@ void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Shee
             }
         }
         columnFormats.push_back(format);
+        boldFormats.push_back(boldRows.empty() ? nullptr : bold(excelFormat));
         const auto col = static_cast<lxw_col_t>(c);
         check(worksheet_set_column(worksheet, col, col, columnWidth(column), nullptr), path);
-        check(worksheet_write_string(worksheet, 0, col, column.caption.toUtf8().constData(), header), path);
+        check(worksheet_write_string(worksheet, firstRow, col, column.caption.toUtf8().constData(), header), path);
     }
 
     const qsizetype total = static_cast<qsizetype>(sheet.rows.size());
     if (progress)
         progress(0, total);
     for (qsizetype r = 0; r < total; ++r) {
-        const auto row = static_cast<lxw_row_t>(r + 1);
+        const auto row = static_cast<lxw_row_t>(firstRow + r + 1);
+        const bool inBold = std::find(boldRows.begin(), boldRows.end(), r) != boldRows.end();
         for (int c = 0; c < sheet.columns.size(); ++c) {
             const CellValue cell = cellValue(sheet, r, c, path);
             const auto col = static_cast<lxw_col_t>(c);
@@ -46,10 +64,13 @@ void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Shee
             case CellValue::Kind::Empty:
                 break;
             case CellValue::Kind::Text:
-                check(worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr), path);
+                check(worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(),
+                                             inBold ? boldFormats[static_cast<size_t>(c)] : nullptr),
+                      path);
                 break;
             case CellValue::Kind::Number:
-                check(worksheet_write_number(worksheet, row, col, cell.number, columnFormats[static_cast<size_t>(c)]),
+                check(worksheet_write_number(worksheet, row, col, cell.number,
+                                             (inBold ? boldFormats : columnFormats)[static_cast<size_t>(c)]),
                       path);
                 break;
             }
@@ -59,4 +80,4 @@ void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Shee
     }
 }
 
-} // namespace spreadsheet::detail
+}  // namespace spreadsheet::detail

@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <memory>
+#include <vector>
 
 // What the .xlsx writers share: workbook ownership, error checks and the
 // writing of one sheet's caption row and records.
@@ -27,7 +28,9 @@ void check(lxw_error error, const QString& path);
 // `formats` holds one format object per distinct number format of the
 // workbook (null means General) and grows as new ones are met. Throws
 // SpreadsheetError naming `path`.
+// The caption row is row `firstRow`; data rows listed in `boldRows` are bold.
 void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Sheet& sheet, lxw_format* header,
-                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress = {});
+                    QHash<QString, lxw_format*>& formats, const QString& path, const Progress& progress = {},
+                    lxw_row_t firstRow = 0, const std::vector<qsizetype>& boldRows = {});
 
-} // namespace spreadsheet::detail
+}  // namespace spreadsheet::detail

@@ -57,7 +57,17 @@ create table velor.config_velor (
   dias_historico_carga bigint,
   tolerancia_frete_valor double precision,
   tolerancia_frete_percentual double precision,
-  ocupacao_minima_carga double precision
+  ocupacao_minima_carga double precision,
+  fator_custo_atipico double precision,
+  minimo_cargas_atipico bigint,
+  alerta_frete_sem_cte varchar(1),
+  alerta_cte_sem_frete varchar(1),
+  alerta_diferenca_frete varchar(1),
+  alerta_sobrecarga varchar(1),
+  alerta_ociosidade varchar(1),
+  alerta_sem_capacidade varchar(1),
+  alerta_frete_ton_atipico varchar(1),
+  alerta_percentual_frete_atipico varchar(1)
 );
 
 create table velor.usuario (

@@ -24,14 +24,15 @@ using namespace painel;
 
 Painel painelDoFixture()
 {
-    return montarPainel(cargasDoPainel(), kTolerancias, diaDe(2025, 10, 1), diaDe(2025, 12, 31));
+    Painel p = montarPainel(cargasDoPainel(), kTolerancias, diaDe(2025, 10, 1), diaDe(2025, 12, 31));
+    p.cabecalho = {QStringLiteral("Empresa: 1 - Frigorífico Um"), QStringLiteral("Período: 01/10/2025 a 31/12/2025")};
+    return p;
 }
 
 QJsonArray lerPasta(const QString& path)
 {
     QProcess reader;
-    reader.start(QStringLiteral(VELOR_PYTHON),
-                 {QStringLiteral(VELOR_PANEL_READERS "/read_panel_xlsx.py"), path});
+    reader.start(QStringLiteral(VELOR_PYTHON), {QStringLiteral(VELOR_PANEL_READERS "/read_panel_xlsx.py"), path});
     const bool finished = reader.waitForFinished(60000);
     EXPECT_TRUE(finished && reader.exitCode() == 0) << reader.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
@@ -61,51 +62,92 @@ TEST(PainelArquivos, WorkbookHoldsTheSheetsFiguresAndNativeCharts)
     const QString path = dir.filePath(QStringLiteral("painel.xlsx"));
     gravarXlsx(painelDoFixture(), path);
     const QJsonArray book = lerPasta(path);
-    ASSERT_EQ(book.size(), 4);
+    ASSERT_EQ(book.size(), 6);
     QStringList nomes;
     for (const auto& s : book)
         nomes << s.toObject()["name"].toString();
-    EXPECT_EQ(nomes, QStringList({"Transportadoras", "Meses", "Alertas", "Ocupação"}));
+    EXPECT_EQ(nomes, QStringList({"Transportadoras", "Meses", "Alertas", "Ocupação", "Veículos", "Comparação"}));
 
-    const QJsonArray transportadoras = book[0].toObject()["rows"].toArray();
-    ASSERT_EQ(transportadoras.size(), 5);  // captions, three carriers, total
-    EXPECT_EQ(transportadoras[0].toArray()[10].toString(), "Frete R$/Ton");
-    const QJsonArray beta = transportadoras[2].toArray();
+    // Every sheet opens with what it covers: title, company, period,
+    // tolerances and when it was made, a blank row, then its captions, which
+    // carry a filter over the data and stay in view; printed landscape, one
+    // page wide.
+    for (const auto& s : book) {
+        const QJsonObject folha = s.toObject();
+        SCOPED_TRACE(folha["name"].toString().toStdString());
+        const QJsonArray linhas = folha["rows"].toArray();
+        ASSERT_GE(linhas.size(), 7);
+        EXPECT_EQ(linhas[0].toArray()[0].toString(), "Painel de Fretes");
+        EXPECT_TRUE(folha["bold"].toArray()[0].toBool());
+        EXPECT_EQ(linhas[1].toArray()[0].toString(), "Empresa: 1 - Frigorífico Um");
+        EXPECT_EQ(linhas[2].toArray()[0].toString(), "Período: 01/10/2025 a 31/12/2025");
+        EXPECT_TRUE(linhas[3].toArray()[0].toString().startsWith(
+            "Tolerâncias: R$ 10,00 ou 2,00% do frete; ocupação mínima 60,00%; custo atípico além de 3,5 desvios"));
+        EXPECT_TRUE(linhas[4].toArray()[0].toString().startsWith("Gerado em "));
+        EXPECT_TRUE(linhas[5].toArray()[0].isNull());
+        const int colunas = int(linhas[6].toArray().size());
+        const QString ultimaColuna = QString(QChar(u'A' + colunas - 1));
+        EXPECT_EQ(folha["autofilter"].toString(), QStringLiteral("A7:%1%2").arg(ultimaColuna).arg(linhas.size()));
+        EXPECT_EQ(folha["freeze"].toString(), "A8");
+        EXPECT_EQ(folha["orientation"].toString(), "landscape");
+        EXPECT_TRUE(folha["fitToPage"].toBool());
+        EXPECT_EQ(folha["fitToWidth"].toInt(), 1);
+        EXPECT_EQ(folha["fitToHeight"].toInt(), 0);
+    }
+
+    const QJsonObject transportadoras = book[0].toObject();
+    const QJsonArray linhas = transportadoras["rows"].toArray();
+    ASSERT_EQ(linhas.size(), 11);  // heading, blank, captions, three carriers, total
+    EXPECT_EQ(linhas[6].toArray()[10].toString(), "Frete R$/Ton");
+    const QJsonArray beta = linhas[8].toArray();
     EXPECT_EQ(beta[0].toString(), "Beta Logística");
     EXPECT_EQ(beta[1].toDouble(), 2);
-    EXPECT_DOUBLE_EQ(beta[4].toDouble(), 67.5);
+    // Percentages are the fractions they stand for, formatted as percentages.
+    EXPECT_DOUBLE_EQ(beta[4].toDouble(), 0.675);
     EXPECT_DOUBLE_EQ(beta[6].toDouble(), 500);
-    EXPECT_DOUBLE_EQ(beta[9].toDouble(), 3.13);
+    EXPECT_DOUBLE_EQ(beta[9].toDouble(), 0.0313);
     EXPECT_DOUBLE_EQ(beta[10].toDouble(), 46.3);
-    EXPECT_EQ(transportadoras[4].toArray()[0].toString(), "Total");
-    EXPECT_DOUBLE_EQ(transportadoras[4].toArray()[7].toDouble(), 2530.01);
-    const QJsonArray formatos = book[0].toObject()["formats"].toArray();
+    const QJsonArray formatos = transportadoras["formats"].toArray()[8].toArray();
+    EXPECT_EQ(formatos[4].toString(), "0.00%");
     EXPECT_EQ(formatos[6].toString(), "#,##0.00");
+    EXPECT_EQ(formatos[9].toString(), "0.00%");
+    EXPECT_EQ(formatos[10].toString(), "#,##0.00");
+    // The total in bold, the carriers not.
+    EXPECT_EQ(linhas[10].toArray()[0].toString(), "Total");
+    EXPECT_DOUBLE_EQ(linhas[10].toArray()[7].toDouble(), 2530.01);
+    EXPECT_TRUE(transportadoras["bold"].toArray()[10].toBool());
+    EXPECT_FALSE(transportadoras["bold"].toArray()[8].toBool());
 
     const QJsonArray meses = book[1].toObject()["rows"].toArray();
-    ASSERT_EQ(meses.size(), 5);
-    EXPECT_EQ(meses[2].toArray()[0].toString(), "11/2025");
-    EXPECT_EQ(meses[2].toArray()[1].toDouble(), 0);
+    ASSERT_EQ(meses.size(), 11);
+    EXPECT_EQ(meses[8].toArray()[0].toString(), "11/2025");
+    EXPECT_EQ(meses[8].toArray()[1].toDouble(), 0);
 
     const QJsonArray alertas = book[2].toObject()["rows"].toArray();
-    ASSERT_EQ(alertas.size(), 9);
-    EXPECT_EQ(alertas[5].toArray()[0].toDouble(), 4);
-    EXPECT_EQ(alertas[5].toArray()[2].toString(), "03/12/2025");
-    EXPECT_EQ(alertas[5].toArray()[5].toString(), "CT-e sem frete");
+    ASSERT_EQ(alertas.size(), 15);
+    EXPECT_EQ(alertas[11].toArray()[0].toDouble(), 4);
+    EXPECT_EQ(alertas[11].toArray()[2].toString(), "03/12/2025");
+    EXPECT_EQ(alertas[11].toArray()[5].toString(), "CT-e sem frete");
+    EXPECT_DOUBLE_EQ(alertas[11].toArray()[10].toDouble(), 0.6);
+    EXPECT_EQ(book[2].toObject()["formats"].toArray()[11].toArray()[10].toString(), "0.00%");
 
     const QJsonArray ocupacao = book[3].toObject()["rows"].toArray();
-    EXPECT_EQ(ocupacao[7].toArray()[0].toString(), "Sem capacidade");
-    EXPECT_EQ(ocupacao[7].toArray()[1].toDouble(), 2);
+    EXPECT_EQ(ocupacao[13].toArray()[0].toString(), "Sem capacidade");
+    EXPECT_EQ(ocupacao[13].toArray()[1].toDouble(), 2);
 
-    // One chart per summary sheet, over the data rows without the total.
-    const QJsonArray grafico = book[0].toObject()["charts"].toArray();
+    // One chart per summary sheet, over the data rows without the total;
+    // the carriers' bars list them top down in the table's order.
+    const QJsonArray grafico = transportadoras["charts"].toArray();
     ASSERT_EQ(grafico.size(), 1);
     EXPECT_EQ(grafico[0].toObject()["kind"].toString(), "barChart");
-    EXPECT_EQ(grafico[0].toObject()["series"].toArray()[0].toString(), "Transportadoras!$K$2:$K$4");
-    EXPECT_EQ(grafico[0].toObject()["categories"].toArray()[0].toString(), "Transportadoras!$A$2:$A$4");
+    EXPECT_EQ(grafico[0].toObject()["series"].toArray()[0].toString(), "Transportadoras!$K$8:$K$10");
+    EXPECT_EQ(grafico[0].toObject()["categories"].toArray()[0].toString(), "Transportadoras!$A$8:$A$10");
+    EXPECT_EQ(grafico[0].toObject()["categoryOrientation"].toString(), "maxMin");
     const QJsonArray mensal = book[1].toObject()["charts"].toArray();
     ASSERT_EQ(mensal.size(), 1);
-    EXPECT_EQ(mensal[0].toObject()["series"].toArray(), QJsonArray({"Meses!$G$2:$G$4", "Meses!$H$2:$H$4"}));
+    EXPECT_EQ(mensal[0].toObject()["series"].toArray(),
+              QJsonArray({"Meses!$G$8:$G$10", "Meses!$H$8:$H$10", "Meses!$L$8:$L$10"}));
+    EXPECT_EQ(mensal[0].toObject()["categoryOrientation"].toString(), "minMax");
     EXPECT_EQ(book[3].toObject()["charts"].toArray().size(), 1);
     EXPECT_EQ(book[2].toObject()["charts"].toArray().size(), 0);
 }
@@ -121,21 +163,25 @@ TEST(PainelArquivos, CsvHasOneSectionPerTable)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(linhas[0], "Transportadoras");
-    EXPECT_EQ(linhas[3], "Beta Logística;2;16,000;10,800;67,50%;16.000,00;500,00;150,00;500,00;3,13%;46,300");
+    EXPECT_EQ(linhas[3], "Beta Logística;2;16,000;10,800;67,50%;16.000,00;500,00;150,00;500,00;3,13%;46,30;0,00;0;"
+                         "500,00;10;1,00;50,00");
     EXPECT_TRUE(linhas.contains("Meses"));
-    EXPECT_TRUE(linhas.contains("11/2025;0;0,000;0,000;0,00%;0,00;0,00;0,00;0,00;0,00%;0,000"));
+    EXPECT_TRUE(linhas.contains("11/2025;0;0,000;0,000;0,00%;0,00;0,00;0,00;0,00;0,00%;0,00;0,00;0;0,00;0;0,00;0,00"));
+    EXPECT_TRUE(linhas.contains("Veículos"));
+    EXPECT_TRUE(linhas.contains("Comparação"));
     const int alertas = int(linhas.indexOf("Alertas"));
     ASSERT_GT(alertas, 0);
     EXPECT_EQ(linhas[alertas + 2], "1;05/10/2025;06/10/2025;Alfa Transportes;ABC1;Diferença fora da tolerância;"
-                                   "Diferença de R$ 20,00 entre frete e CT-e acima da tolerância de "
-                                   "R$ 10,00 (R$ 10,00 ou 2,00% do frete).;100,00;80,00;20,00;30,00%");
+                                   "Frete pago a menos: diferença de R$ 20,00 entre frete e CT-e acima da "
+                                   "tolerância de R$ 10,00 (R$ 10,00 ou 2,00% do frete).;100,00;80,00;20,00;30,00%");
 }
 
 TEST(PainelArquivos, PdfShowsTheTablesChartsAndAlertsInPlace)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("painel.pdf"));
-    gravarPdf(painelDoFixture(), {QStringLiteral("Empresa: 1 - Frigorífico Um"), QStringLiteral("Período: 01/10/2025 a 31/12/2025")},
+    gravarPdf(painelDoFixture(),
+              {QStringLiteral("Empresa: 1 - Frigorífico Um"), QStringLiteral("Período: 01/10/2025 a 31/12/2025")},
               path);
     const QString info = texto(path, {QStringLiteral("-layout")});
     const QStringList paginas = info.split(u'\f');
@@ -146,8 +192,8 @@ TEST(PainelArquivos, PdfShowsTheTablesChartsAndAlertsInPlace)
     EXPECT_LT(primeira.indexOf("Transportadoras"), primeira.indexOf("Meses"));
     // Each summary row reads across: name, loads, tonnes, occupancy, money, ratios.
     EXPECT_EQ(linhaCom(primeira, "Beta Log"),
-              "Beta Logística 2 16,000 10,800 67,50% 16.000,00 500,00 150,00 500,00 3,13% 46,300");
-    EXPECT_EQ(linhaCom(primeira, "11/2025"), "11/2025 0 0,000 0,000 0,00% 0,00 0,00 0,00 0,00 0,00% 0,000");
+              "Beta Logística 2 16,000 10,800 67,50% 16.000,00 500,00 150,00 500,00 3,13% 46,30 0,00");
+    EXPECT_EQ(linhaCom(primeira, "11/2025"), "11/2025 0 0,000 0,000 0,00% 0,00 0,00 0,00 0,00 0,00% 0,00 0,00");
     EXPECT_TRUE(linhaCom(primeira, "Tolerâncias").contains("R$ 10,00 ou 2,00% do frete; ocupação mínima 60,00%"));
     // The charts after the tables, the alert list on a page of its own.
     const int frete = int(info.indexOf("Frete por tonelada (R$/t) por transportadora"));
@@ -170,4 +216,4 @@ TEST(PainelArquivos, AFolderThatCannotTakeTheFileIsAnError)
     EXPECT_THROW(gravarPdf(p, {}, pasta + QStringLiteral(".pdf")), std::runtime_error);
 }
 
-} // namespace
+}  // namespace

@@ -6,11 +6,11 @@
 
 #include <QDate>
 
-// Six loads of three carriers, delivered in October and December 2025 of a
-// period from 01/10/2025 to 31/12/2025 (November has none), as the
-// shipped-loads statement returns them, with tolerances R$ 10,00 or 2% and
-// a minimum occupancy of 60%. The figures each test expects are worked out
-// beside them.
+// Six hired loads of three carriers, delivered in October and December 2025
+// of a period from 01/10/2025 to 31/12/2025 (November has none), as the
+// shipped-loads statement returns them (each of 250 km and 5 deliveries),
+// with tolerances R$ 10,00 or 2% and a minimum occupancy of 60%. The
+// figures each test expects are worked out beside them.
 inline double diaDe(int y, int m, int d)
 {
     return db::toDayCount(QDate(y, m, d));
@@ -38,6 +38,8 @@ inline std::vector<painel::Carga> cargasDoPainel()
         c.valorFrete = frete;
         c.valorPago = pago;
         c.diferenca = frete > 0 ? frete - pago : 0;
+        c.kmRodado = 250;
+        c.entregas = 5;
         return c;
     };
     return {
@@ -54,4 +56,55 @@ inline std::vector<painel::Carga> cargasDoPainel()
         // Paid 1 cent beyond the tolerance of 20,00 (difference -20,01).
         carga(6, diaDe(2025, 12, 5), 30, "Gama Cargas", 0, 1000, 0, 20000, 1000, 1020.01),
     };
+}
+
+// An own-fleet load of December: its freight column is the truck's cost of
+// the trip (R$ 800,00), with no transport document; 9,8 t in 14 t (70%).
+inline painel::Carga cargaPropria()
+{
+    painel::Carga c;
+    c.romaneio = 7;
+    c.dataEntrega = diaDe(2025, 12, 6);
+    c.data = c.dataEntrega - 1;
+    c.mesAno = QStringLiteral("12/2025");
+    c.tipoTransporte = QStringLiteral("PR");
+    c.transportadora = 1;
+    c.razaoTransportadora = QStringLiteral("Frota Própria Varzelo");
+    c.placa = QStringLiteral("PRP0007");
+    c.capacidade = 14000;
+    c.peso = 9800;
+    c.ocupacao = 70;
+    c.kmRodado = 400;
+    c.entregas = 8;
+    c.valorCarga = 40000;
+    c.valorFrete = 800;
+    return c;
+}
+
+// Eight hired loads of carrier 40 "Delta Fretes", each of 10 t in 12 t
+// (83,33%), R$ 50.000,00 of goods, paid as charged: seven usual ones with
+// freights of R$ 1.000,00 to 1.060,00 (R$ 100,00 to 106,00 per tonne, 2,00%
+// to 2,12% of the goods) and an eighth with freight `frete`.
+inline std::vector<painel::Carga> cargasDelta(double frete)
+{
+    std::vector<painel::Carga> r;
+    for (int i = 0; i < 8; ++i) {
+        painel::Carga c;
+        c.romaneio = 100 + i;
+        c.dataEntrega = diaDe(2025, 11, 3 + i);
+        c.data = c.dataEntrega - 1;
+        c.mesAno = QStringLiteral("11/2025");
+        c.tipoTransporte = QStringLiteral("TE");
+        c.transportadora = 40;
+        c.razaoTransportadora = QStringLiteral("Delta Fretes");
+        c.placa = QStringLiteral("DLT%1").arg(i);
+        c.capacidade = 12000;
+        c.peso = 10000;
+        c.ocupacao = 83.33;
+        c.valorCarga = 50000;
+        c.valorFrete = i < 7 ? 1000 + 10 * i : frete;
+        c.valorPago = c.valorFrete;
+        r.push_back(c);
+    }
+    return r;
 }

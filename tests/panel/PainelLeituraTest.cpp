@@ -34,6 +34,14 @@ TEST_F(PainelLeitura, ReadsTheStatementsRowsAndFigures)
     EXPECT_DOUBLE_EQ(c.valorPago, 80);
     EXPECT_DOUBLE_EQ(c.diferenca, 20);
     EXPECT_DOUBLE_EQ(c.custoFreteTon, 33.3);
+    // What tells the own fleet apart, and the trip's length.
+    EXPECT_EQ(c.tipoTransporte, "PR");
+    EXPECT_TRUE(c.frotaPropria());
+    EXPECT_DOUBLE_EQ(c.codigoEmpresa, 1);
+    EXPECT_DOUBLE_EQ(c.codigoVeiculo, 100);
+    EXPECT_DOUBLE_EQ(c.kmRodado, 250);
+    EXPECT_GT(c.entregas, 0);
+    EXPECT_FALSE(cargas[1].frotaPropria());  // 1005, without transport type: hired
 
     // Carrier filter and company 0 (every permitted company: 1 and 2, not 3).
     const std::vector<Carga> alfa = lerCargas({10, kDia, kDia, 0, 0});
@@ -80,4 +88,34 @@ TEST_F(PainelLeitura, TolerancesComeFromTheConfigurationWithDefaults)
     EXPECT_EQ(t.ocupacaoMinima, 60);
 }
 
-} // namespace
+TEST_F(PainelLeitura, AlertKindsFactorAndMinimumComeFromTheConfiguration)
+{
+    run("delete from velor.config_velor");
+    run("insert into velor.config_velor (id_config) values (1)");
+    Tolerancias t = lerTolerancias();
+    EXPECT_EQ(t.fatorAtipico, 3.5);
+    EXPECT_EQ(t.minimoCargasAtipico, 8);
+    for (int k = 0; k < kTiposAlerta; ++k)
+        EXPECT_TRUE(t.ligado(TipoAlerta(k))) << colunaAlerta(TipoAlerta(k)).toStdString();
+
+    // 'N' switches a kind off; anything else (or empty) leaves it on.
+    run("update velor.config_velor set fator_custo_atipico = 2.5, minimo_cargas_atipico = 12, "
+        "alerta_frete_sem_cte = 'N', alerta_percentual_frete_atipico = 'n', alerta_sobrecarga = 'S'");
+    t = lerTolerancias();
+    EXPECT_EQ(t.fatorAtipico, 2.5);
+    EXPECT_EQ(t.minimoCargasAtipico, 12);
+    EXPECT_FALSE(t.ligado(TipoAlerta::FreteSemCte));
+    EXPECT_FALSE(t.ligado(TipoAlerta::PercentualAtipico));
+    EXPECT_TRUE(t.ligado(TipoAlerta::Sobrecarga));
+    EXPECT_TRUE(t.ligado(TipoAlerta::Diferenca));
+    EXPECT_TRUE(textoTolerancias(t).endsWith("alertas desligados: Frete sem CT-e, % do frete atípico"))
+        << textoTolerancias(t).toStdString();
+
+    // A factor of 0 or a minimum below one load would judge nothing sensibly: defaults.
+    run("update velor.config_velor set fator_custo_atipico = 0, minimo_cargas_atipico = 0");
+    t = lerTolerancias();
+    EXPECT_EQ(t.fatorAtipico, 3.5);
+    EXPECT_EQ(t.minimoCargasAtipico, 8);
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "DateEdit.h"
 #include "NumEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
+#include "U_ConsultaCargasExpedidasDetalhe.h"
+#include "DataControls.h"
 #include "db/DayCount.h"
 #include "frame/U_Library.h"
 #include "grid/CxGrid.h"
@@ -22,7 +24,11 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +38,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <map>
 
 namespace {
 
@@ -138,7 +146,9 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
                   painel::textoValor(dados.total.valorFrete));
         QBarSet* freteTon = barras(p->Chart_FreteTon);
         ASSERT_TRUE(freteTon);
-        EXPECT_EQ(freteTon->count(), int(dados.transportadoras.size()));
+        const std::vector<painel::Resumo> noGrafico = painel::principaisTransportadoras(dados);
+        EXPECT_EQ(freteTon->count(), int(noGrafico.size()));
+        EXPECT_EQ(dados.transportadoras[0].rotulo, "Frota própria");
         ASSERT_GE(dados.meses.size(), 4u);  // September to December (and loads without delivery date)
         EXPECT_EQ(dados.meses[3].rotulo, "12/2025");
         EXPECT_EQ(barras(p->Chart_Meses, 1)->count(), int(dados.meses.size()));
@@ -156,22 +166,26 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
                 cores.insert(foto.pixel(x, y));
         EXPECT_GT(cores.size(), 20);  // tables and charts drawn, not a blank window
 
-        // Hovering the top bar (the last carrier of the list) shows its figures.
-        const int ultimo = int(dados.transportadoras.size()) - 1;
-        emit freteTon->hovered(true, 0);
-        EXPECT_EQ(QToolTip::text(), painel::dicaTransportadora(dados.transportadoras[size_t(ultimo)]));
+        // Hovering the second bar from the top (the hired carrier with the
+        // most freight, after the own fleet; bars count from the bottom)
+        // shows its figures.
+        ASSERT_GE(noGrafico.size(), 2u);
+        const painel::Resumo& maior = noGrafico[1];
+        const int barra = int(noGrafico.size()) - 2;
+        emit freteTon->hovered(true, barra);
+        EXPECT_EQ(QToolTip::text(), painel::dicaTransportadora(maior));
 
         // A click on that bar keeps that carrier's alerts only.
-        emit freteTon->clicked(0);
-        const QString nome = dados.transportadoras[size_t(ultimo)].rotulo;
+        emit freteTon->clicked(barra);
+        const QString nome = maior.rotulo;
         for (int r = 0; r < p->Grid_Alertas->rowCount(); ++r)
             EXPECT_EQ(p->Grid_Alertas->item(r, 2)->text(), nome);
         int daTransportadora = 0;
         for (const painel::Alerta& a : dados.alertas)
-            daTransportadora += dados.cargas[size_t(a.carga)].razaoTransportadora == nome;
+            daTransportadora += painel::chaveDaCarga(dados.cargas[size_t(a.carga)]) == maior.chave;
         EXPECT_EQ(p->Grid_Alertas->rowCount(), daTransportadora);
-        EXPECT_TRUE(p->Lbl_Alertas->text().startsWith(QStringLiteral("Alertas da transportadora %1 - %2")
-                                                          .arg(dados.transportadoras[size_t(ultimo)].chave, nome)));
+        EXPECT_TRUE(p->Lbl_Alertas->text().startsWith(
+            QStringLiteral("Alertas da transportadora %1 - %2").arg(maior.chave, nome)));
         EXPECT_TRUE(p->B_TodosAlertas->isEnabled());
 
         // A month's bar: its alerts only; "Todos os alertas" brings back the list.
@@ -184,6 +198,138 @@ TEST_F(PainelTela, F9ShowsTheConsultationsLoadsInTablesChartsAndAlerts)
     });
     QTest::keyClick(c.get(), Qt::Key_F9);
     EXPECT_TRUE(visto);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The text items a chart view draws (titles, axis labels, legend).
+QStringList textosDoGrafico(QChartView* vista)
+{
+    QStringList textos;
+    for (QGraphicsItem* item : vista->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+            textos << t->toPlainText();
+        else if (auto* s = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            textos << s->text();
+    }
+    return textos;
+}
+
+// A year of the demo at the panel's own size, 1280 x 860: every carrier,
+// month and band label is drawn whole (none cut with an ellipsis), months
+// read "Dez/25", and the picture is saved.
+TEST_F(PainelTela, AYearsChartsAreReadableAtThePanelsSize)
+{
+    TF_PainelFretes p;
+    p.setFiltro({0, kHoje - 364, kHoje, 0, 0});
+    p.resize(1280, 860);
+    p.show();
+    QTest::qWait(10);
+    ASSERT_GE(p.painelAtual().meses.size(), 12u);
+    ASSERT_GE(p.painelAtual().transportadoras.size(), 8u);
+    p.Pg_Resumo->setCurrentWidget(p.Pn_Graficos);
+    QTest::qWait(50);
+    for (QChartView* vista : {p.Chart_FreteTon, p.Chart_Meses, p.Chart_Ocupacao}) {
+        SCOPED_TRACE(vista->objectName().toStdString());
+        const QStringList textos = textosDoGrafico(vista);
+        EXPECT_GE(textos.size(), 5);
+        for (const QString& t : textos)
+            EXPECT_FALSE(t.contains(QChar(0x2026)) || t.contains(QStringLiteral("..."))) << t.toStdString();
+    }
+    const QStringList meses = textosDoGrafico(p.Chart_Meses);
+    EXPECT_TRUE(meses.contains("Dez/25")) << meses.join(u'|').toStdString();
+    EXPECT_TRUE(meses.contains("Jan/25")) << meses.join(u'|').toStdString();
+    // Axis figures with the thousands separator.
+    bool milhar = false;
+    for (const QString& t : meses)
+        milhar = milhar || QRegularExpression(QStringLiteral("^R\\$ \\d{1,3}(\\.\\d{3})+$")).match(t).hasMatch();
+    EXPECT_TRUE(milhar) << meses.join(u'|').toStdString();
+    // Every carrier's name whole, wrapped or not.
+    const QString frete = textosDoGrafico(p.Chart_FreteTon).join(u' ').simplified();
+    for (const painel::Resumo& r : painel::principaisTransportadoras(p.painelAtual()))
+        EXPECT_TRUE(frete.contains(r.rotulo)) << r.rotulo.toStdString();
+    savePicture(p, QStringLiteral("painel_fretes_ano.png"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(PainelTela, AnEmptyPeriodSaysSoInEachChart)
+{
+    TF_PainelFretes p;
+    p.setFiltro({0, kHoje + 400, kHoje + 430, 0, 0});
+    p.show();
+    QTest::qWait(10);
+    ASSERT_TRUE(p.painelAtual().cargas.empty());
+    for (QChartView* vista : {p.Chart_FreteTon, p.Chart_Meses, p.Chart_Ocupacao}) {
+        EXPECT_TRUE(textosDoGrafico(vista).contains("Sem dados no período")) << vista->objectName().toStdString();
+        EXPECT_TRUE(vista->chart()->series().isEmpty());
+    }
+}
+
+// The alert list sorts by a column, filters by kind (each with its count),
+// carrier and month, and a double click opens the load's documents.
+TEST_F(PainelTela, AlertsSortFilterAndOpenTheLoadsDetail)
+{
+    TF_PainelFretes p;
+    p.setFiltro({0, kHoje - 364, kHoje, 0, 0});
+    p.show();
+    QTest::qWait(10);
+    const painel::Painel& dados = p.painelAtual();
+    ASSERT_GE(dados.alertas.size(), 3u);
+    QTableWidget* g = p.Grid_Alertas;
+
+    g->sortByColumn(0, Qt::DescendingOrder);
+    for (int r = 1; r < g->rowCount(); ++r)
+        EXPECT_GE(g->item(r - 1, 0)->text().toDouble(), g->item(r, 0)->text().toDouble());
+
+    // Kinds with their counts; choosing one keeps its alerts only.
+    std::map<int, int> porTipo;
+    for (const painel::Alerta& a : dados.alertas)
+        ++porTipo[int(a.tipo)];
+    ASSERT_EQ(p.Cmb_TipoAlerta->count(), int(porTipo.size()) + 1);
+    const int tipo = p.Cmb_TipoAlerta->itemData(1).toInt();
+    EXPECT_EQ(p.Cmb_TipoAlerta->itemText(1),
+              QStringLiteral("%1 (%2)").arg(painel::nomeAlerta(painel::TipoAlerta(tipo))).arg(porTipo[tipo]));
+    p.Cmb_TipoAlerta->setCurrentIndex(1);
+    EXPECT_EQ(g->rowCount(), porTipo[tipo]);
+    for (int r = 0; r < g->rowCount(); ++r)
+        EXPECT_EQ(g->item(r, 7)->text(), painel::nomeAlerta(painel::TipoAlerta(tipo)));
+    p.Cmb_TipoAlerta->setCurrentIndex(0);
+
+    // A carrier and a month together.
+    const painel::Carga& primeira = dados.cargas[size_t(dados.alertas[0].carga)];
+    p.Cmb_TransportadoraAlerta->setCurrentIndex(p.Cmb_TransportadoraAlerta->findData(painel::chaveDaCarga(primeira)));
+    p.Cmb_MesAlerta->setCurrentIndex(p.Cmb_MesAlerta->findData(primeira.mesAno));
+    int esperado = 0;
+    for (const painel::Alerta& a : dados.alertas) {
+        const painel::Carga& c = dados.cargas[size_t(a.carga)];
+        esperado += painel::chaveDaCarga(c) == painel::chaveDaCarga(primeira) && c.mesAno == primeira.mesAno;
+    }
+    EXPECT_GE(esperado, 1);
+    EXPECT_EQ(g->rowCount(), esperado);
+
+    // Double click: the detail screen of that row's load.
+    const QString romaneio = g->item(0, 0)->text();
+    QString mostrado;
+    bool ativa = false;
+    std::function<void(int)> quandoDetalhe = [&](int tentativas) {
+        QTimer::singleShot(10, [&, tentativas] {
+            auto* detalhe = qobject_cast<TF_ConsultaCargasExpedidasDetalhe*>(QApplication::activeModalWidget());
+            if (!detalhe && tentativas > 0) {
+                quandoDetalhe(tentativas - 1);
+                return;
+            }
+            if (!detalhe)
+                return;
+            mostrado = detalhe->DBText_Romaneio->text();
+            ativa = detalhe->Qr_NotaSaida.active();
+            detalhe->reject();
+        });
+    };
+    quandoDetalhe(500);
+    emit g->cellDoubleClicked(0, 3);
+    EXPECT_EQ(mostrado.remove(u'.'), romaneio);
+    EXPECT_TRUE(ativa);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
@@ -260,4 +406,4 @@ TEST_F(PainelTela, TheHostsEntryOpensTheCurrentCompanysMonth)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-} // namespace
+}  // namespace
