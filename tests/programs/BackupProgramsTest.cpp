@@ -159,7 +159,7 @@ TEST(FolderBackupUnderWrites, EachArchiveIsOneMomentOfEverySchema)
                 written = i;
                 // A desk's pace rather than a tight loop, which would keep
                 // every reader out of a rollback-journal database.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             } catch (const std::exception&) {
                 sqlite3_exec(conn->raw(), "rollback", nullptr, nullptr, nullptr);
                 ++failed;
