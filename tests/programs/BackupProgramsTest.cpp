@@ -57,6 +57,7 @@ protected:
         ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
         EXPECT_TRUE(saved.out.contains("cópia de segurança gravada")) << saved.out.toStdString();
         EXPECT_TRUE(saved.err.contains("copiando o esquema velor_ven")) << saved.err.toStdString();
+        EXPECT_FALSE(QFile::permissions(archive()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString original() { return s_dir->filePath("banco"); }
