@@ -165,6 +165,10 @@ void backupDatabase(const QString& folder, const QString& user, const QString& p
     fileio::ReplacingFile archive(file);
     if (!archive.open())
         fail(QStringLiteral("Não foi possível gravar a cópia de segurança em %1.").arg(archive.errorString()));
+    // The archive holds every row and the logins' password hashes: for its
+    // owner's eyes only, whatever the umask.
+    if (!QFile::setPermissions(archive.temporaryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("Não foi possível proteger a cópia de segurança %1.").arg(QDir::toNativeSeparators(file)));
     // The copies wait beside the archive: its folder has room for them.
     QTemporaryDir work(QFileInfo(archive.temporaryPath()).path() + QStringLiteral("/.velor-backup-XXXXXX"));
     if (!work.isValid())

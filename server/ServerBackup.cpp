@@ -128,6 +128,10 @@ void backupDatabase(const QString& uri, const QString& password, const QString& 
     fileio::ReplacingFile archive(file);
     if (!archive.open())
         fail(QStringLiteral("Não foi possível gravar a cópia de segurança em %1.").arg(archive.errorString()));
+    // The archive holds every row and the logins' password hashes: for its
+    // owner's eyes only, whatever the umask.
+    if (!QFile::setPermissions(archive.temporaryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("Não foi possível proteger a cópia de segurança %1.").arg(QDir::toNativeSeparators(file)));
     if (progress)
         progress(QStringLiteral("copiando os esquemas de %1 com pg_dump").arg(displayName(uri)));
     QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),

@@ -63,6 +63,12 @@ DatabaseError connectFailure(const QString& libpqText, const QString& server)
                                            "endereço o nome que está no certificado, ou peça ao administrador um "
                                            "certificado com este nome")
                                 .arg(server));
+    // Before the TLS words: a missing hostssl line names the encryption too.
+    if (has(why, "pg_hba.conf"))
+        return error(1017, QStringLiteral("o servidor %1 não aceita este usuário a partir desta mesa. Peça ao "
+                                          "administrador uma linha hostssl para este endereço, banco e usuário no "
+                                          "pg_hba.conf, e use sslmode=require ou verify-full no endereço")
+                               .arg(server));
     if (has(why, "certificate") || has(why, "SSL"))
         return error(29024, QStringLiteral("a conexão cifrada (TLS) com o servidor %1 foi recusada: o certificado não "
                                            "pôde ser verificado. Confira o arquivo da autoridade certificadora "
@@ -80,11 +86,6 @@ DatabaseError connectFailure(const QString& libpqText, const QString& server)
     if (has(why, "role \"") && has(why, "does not exist"))
         return error(1017, QStringLiteral("o usuário não existe no servidor %1. Confira o usuário do endereço, ou "
                                           "peça ao administrador que o crie (velor usuarios --criar)")
-                               .arg(server));
-    if (has(why, "pg_hba.conf"))
-        return error(1017, QStringLiteral("o servidor %1 não aceita este usuário a partir desta mesa. Peça ao "
-                                          "administrador uma linha hostssl para este endereço, banco e usuário no "
-                                          "pg_hba.conf, e use sslmode=require ou verify-full no endereço")
                                .arg(server));
     if (has(why, "permission denied") || has(why, "privilege"))
         return error(1031, QStringLiteral("o usuário não tem direito de entrar no banco %1. Peça ao administrador "

@@ -57,6 +57,7 @@ protected:
         ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
         EXPECT_TRUE(saved.out.contains("cópia de segurança gravada")) << saved.out.toStdString();
         EXPECT_TRUE(saved.err.contains("copiando o esquema velor_ven")) << saved.err.toStdString();
+        EXPECT_FALSE(QFile::permissions(archive()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString original() { return s_dir->filePath("banco"); }
@@ -159,7 +160,7 @@ TEST(FolderBackupUnderWrites, EachArchiveIsOneMomentOfEverySchema)
                 written = i;
                 // A desk's pace rather than a tight loop, which would keep
                 // every reader out of a rollback-journal database.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             } catch (const std::exception&) {
                 sqlite3_exec(conn->raw(), "rollback", nullptr, nullptr, nullptr);
                 ++failed;

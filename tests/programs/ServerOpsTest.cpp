@@ -301,6 +301,7 @@ TEST_F(ServerOps, BackupAndRestoreGiveByteIdenticalFilesAndRefuseAFullTarget)
     ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
     EXPECT_TRUE(saved.err.contains("pg_dump")) << saved.err.toStdString();
     EXPECT_TRUE(fileBytes(archive).startsWith("PGDMP"));
+    EXPECT_FALSE(QFile::permissions(archive) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     // The password given to velor reaches pg_restore with no login file of
     // the user's at all.
