@@ -2,12 +2,17 @@
 // libraries that the plug-in uses.
 #include "Commands.h"
 
+#include "VelorVersion.h"
+#include "fileio/ReplacingFile.h"
+#include "lang/QtTranslations.h"
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,7 +27,7 @@ const CliCommand kCommands[] = {
     {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
     {"painel", "velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] [--tolerancia-valor R$] [--tolerancia-percentual P] (--xlsx ARQ | --pdf ARQ | --csv ARQ)", cmdPainel},
     {"imprimir", "velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},
-    {"impressoras", "velor impressoras                       lista as filas de impressão (a padrão marcada)", cmdImpressoras},
+    {"impressoras", "velor impressoras [--criar FILA --dispositivo URI [--padrao]]   lista as filas de impressão (a padrão marcada) ou cria a de uma impressora matricial", cmdImpressoras},
     {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };
 
@@ -32,15 +37,19 @@ void usage(QTextStream& stream)
     for (const auto& c : kCommands)
         stream << "  " << QString::fromUtf8(c.usage) << "\n";
     stream << "velor COMANDO --help mostra as opções de um comando\n";
+    stream << "velor --version mostra a versão\n";
 }
 
 // Flushes both streams; a lost write of the command's output turns a success
 // into exit code 1 with the system's reason on the error stream.
 int finish(int rc, QTextStream& out, const QFile& outFile, QTextStream& err)
 {
+    errno = 0;
     out.flush();
+    const int code = errno;
     if (out.status() != QTextStream::Ok) {
-        err << "não foi possível gravar a saída padrão: " << outFile.errorString() << "\n";
+        err << "não foi possível gravar a saída padrão: " << fileio::systemErrorText(code, outFile.errorString())
+            << "\n";
         if (rc == 0)
             rc = 1;
     }
@@ -82,6 +91,12 @@ int main(int argc, char** argv)
         usage(out);
         return finish(0, out, outFile, err);
     }
+    if (args[0] == "--version" || args[0] == "-v") {
+        out << "velor " << VELOR_VERSION << "\n";
+        return finish(0, out, outFile, err);
+    }
+    // Qt's own texts (the option parser's errors, dialogs) in Portuguese.
+    lang::useQtTranslations(1);
     const QString name = args.takeFirst();
     for (const auto& c : kCommands)
         if (name == QLatin1String(c.name))
