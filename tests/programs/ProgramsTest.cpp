@@ -348,6 +348,17 @@ TEST_F(Programs, CommandLineRefusesACompanyTheUserIsNotGranted)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("não tem permissão para a empresa 2")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(txt));
+
+    // Number 1003 exists in companies 1 to 4: the login is told only of
+    // those it may see.
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--usuario", "CONSULTA", "--layout", "varzelo", "--ctrc", "1003",
+                        "--texto", txt});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 3): informe a empresa")))
+        << r.err.toStdString();
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "1003", "--texto", txt});
+    EXPECT_TRUE(r.err.contains("(1, 2, 3, 4)")) << "VELOR sees every company: " << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
 TEST(ProgramsInit, AnInitKilledHalfWayLeavesNoDatabaseAndCanBeRunAgain)
