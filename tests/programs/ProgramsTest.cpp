@@ -354,7 +354,8 @@ TEST_F(Programs, CommandLineRefusesACompanyTheUserIsNotGranted)
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--usuario", "CONSULTA", "--layout", "varzelo", "--ctrc", "1003",
                         "--texto", txt});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 3): informe a empresa")))
+    EXPECT_TRUE(
+        r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 3): informe a empresa")))
         << r.err.toStdString();
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "1003", "--texto", txt});
     EXPECT_TRUE(r.err.contains("(1, 2, 3, 4)")) << "VELOR sees every company: " << r.err.toStdString();
