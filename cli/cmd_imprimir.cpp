@@ -8,6 +8,7 @@
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "embedded/EmbeddedDatabase.h"
@@ -92,7 +93,7 @@ int deliver(printkit::TRDprint& kit, const printkit::Document& document, const O
         break;
     }
     if (output.kind == Output::Fila)
-        out << aligned.document.pages.size() << QStringLiteral(u" página(s) enviada(s) à fila ") << output.path << "\n";
+        out << kit.sentMessage.arg(aligned.document.pages.size()).arg(output.path) << "\n";
     else
         out << aligned.document.pages.size() << QStringLiteral(u" página(s) em ") << output.path << "\n";
     return 0;
@@ -201,8 +202,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         if (output.kind == Output::Fila) {
             kit.printerName = output.path;
             if (offset) {
-                printkit::FormAlignment kept =
-                    printkit::AlignmentStore(kit.settingsFile).alignment(output.path, kit.layoutKey());
+                printkit::FormAlignment kept = kit.alignmentStore().alignment(output.path, kit.layoutKey());
                 kept.lines = offset->lines;
                 kept.columns = offset->columns;
                 kit.alignmentOverride = kept;
@@ -216,8 +216,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     };
     auto finish = [&](const printkit::TRDprint& kit, int rc) {
         QString error;
-        if (rc == 0 && toKeep
-            && !printkit::AlignmentStore(kit.settingsFile).setAlignment(output.path, kit.layoutKey(), *toKeep, &error)) {
+        if (rc == 0 && toKeep && !kit.alignmentStore().setAlignment(output.path, kit.layoutKey(), *toKeep, &error)) {
             err << error << "\n";
             return 1;
         }
@@ -227,6 +226,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     if (testPage) {
         printkit::TRDprint kit;
         prepare(kit);
+        kit.sentMessage = printkit::TRDprint().sentMessage;  // a page, not a document
         return finish(kit, deliver(kit, PaginaTesteFormulario(*form), output, out, err));
     }
 
@@ -237,9 +237,19 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
         // The numbers' company must be one the login may see, as on the host's list.
         if (!company.isEmpty())
             database.requireCompany(company.toDouble());
-        screen.filtrarPorNumeros(numbers, company.isEmpty() ? QVariant() : QVariant(company.toDouble()));
-        if (company.isEmpty())
-            database.requireCompany(screen.empresa.toDouble());
+        // Companies the login may not see hold none of the numbers, as far as
+        // it is told.
+        screen.filtrarPorNumeros(numbers, company.isEmpty() ? QVariant() : QVariant(company.toDouble()),
+                                 [&](long long code) {
+                                     try {
+                                         database.requireCompany(double(code));
+                                         return true;
+                                     } catch (const db::DatabaseError&) {
+                                         throw;  // a failed check is no refusal
+                                     } catch (const std::runtime_error&) {
+                                         return false;
+                                     }
+                                 });
         screen.AtualizaFretes();
         const QList<long long> missing = screen.selecionarPorNumero(numbers);
         if (!missing.isEmpty()) {
@@ -281,32 +291,4 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err)
     } catch (const std::exception&) {
         return reportFailure(err);
     }
-}
-
-// velor impressoras
-// Lists the spooler's printer queues, one a line: the name, " (padrão)" for
-// the default queue, a tab and the state. Exit 1 when the spooler cannot be
-// asked.
-int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    CommandLine cl(QStringLiteral("velor impressoras"));
-    if (const int rc = cl.parse(args, out, err); rc >= 0)
-        return rc;
-    std::vector<printkit::PrinterQueue> queues;
-    QString error;
-    if (!printkit::listPrinterQueues(&queues, &error)) {
-        err << QStringLiteral(u"não foi possível consultar o servidor de impressão: %1\n").arg(error);
-        return 1;
-    }
-    if (queues.empty())
-        out << QStringLiteral(u"nenhuma fila de impressão\n");
-    for (const printkit::PrinterQueue& q : queues) {
-        QString state = q.stopped ? QStringLiteral("parada") : QStringLiteral("pronta");
-        if (!q.accepting)
-            state += QStringLiteral(u", não aceita trabalhos");
-        if (!q.stateMessage.isEmpty())
-            state += QStringLiteral(" (%1)").arg(q.stateMessage);
-        out << q.name << (q.isDefault ? QStringLiteral(u" (padrão)") : QString()) << "\t" << state << "\n";
-    }
-    return 0;
 }

@@ -2,12 +2,17 @@
 // libraries that the plug-in uses.
 #include "Commands.h"
 
+#include "VelorVersion.h"
+#include "fileio/ReplacingFile.h"
+#include "lang/QtTranslations.h"
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,7 +30,7 @@ const CliCommand kCommands[] = {
     {"backup", "velor backup --db PASTA|URI ARQUIVO     grava uma cópia de segurança do banco", cmdBackup},
     {"restaurar", "velor restaurar --db PASTA|URI ARQUIVO  restaura uma cópia em uma pasta nova ou banco vazio",
      cmdRestaurar},
-    {"impressoras", "velor impressoras                       lista as filas de impressão (a padrão marcada)", cmdImpressoras},
+    {"impressoras", "velor impressoras [--criar FILA --dispositivo URI [--padrao]]   lista as filas de impressão (a padrão marcada) ou cria a de uma impressora matricial", cmdImpressoras},
     {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };
 
@@ -35,15 +40,19 @@ void usage(QTextStream& stream)
     for (const auto& c : kCommands)
         stream << "  " << QString::fromUtf8(c.usage) << "\n";
     stream << "velor COMANDO --help mostra as opções de um comando\n";
+    stream << "velor --version mostra a versão\n";
 }
 
 // Flushes both streams; a lost write of the command's output turns a success
 // into exit code 1 with the system's reason on the error stream.
 int finish(int rc, QTextStream& out, const QFile& outFile, QTextStream& err)
 {
+    errno = 0;
     out.flush();
+    const int code = errno;
     if (out.status() != QTextStream::Ok) {
-        err << "não foi possível gravar a saída padrão: " << outFile.errorString() << "\n";
+        err << "não foi possível gravar a saída padrão: " << fileio::systemErrorText(code, outFile.errorString())
+            << "\n";
         if (rc == 0)
             rc = 1;
     }
@@ -85,6 +94,12 @@ int main(int argc, char** argv)
         usage(out);
         return finish(0, out, outFile, err);
     }
+    if (args[0] == "--version" || args[0] == "-v") {
+        out << "velor " << VELOR_VERSION << "\n";
+        return finish(0, out, outFile, err);
+    }
+    // Qt's own texts (the option parser's errors, dialogs) in Portuguese.
+    lang::useQtTranslations(1);
     const QString name = args.takeFirst();
     for (const auto& c : kCommands)
         if (name == QLatin1String(c.name))

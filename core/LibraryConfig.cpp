@@ -4,29 +4,61 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace core {
 
+namespace {
+
+const QString fileName = QStringLiteral("velor_cargas.ini");
+
+// An XDG base folder: the variable's value when it is an absolute path,
+// else the default.
+QStringList xdgFolders(const char* variable, const QString& fallback)
+{
+    QStringList folders;
+    for (const QString& f : qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(f))
+            folders << f;
+    return folders.isEmpty() ? QStringList{fallback} : folders;
+}
+
+}  // namespace
+
+fileio::SettingsFiles librarySettingsFiles()
+{
+    const QString named = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
+    if (!named.isEmpty())
+        return {{named}, named};
+    fileio::SettingsFiles files;
+    const QString beside = QDir(hostExecutableDir()).filePath(fileName);
+    if (QFileInfo::exists(beside))
+        files.readOrder << beside;
+    const QString user = QDir(xdgFolders("XDG_CONFIG_HOME", QDir::home().filePath(QStringLiteral(".config"))).first())
+                             .filePath(QStringLiteral("velor/") + fileName);
+    files.readOrder << user;
+    for (const QString& folder : xdgFolders("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
+        files.readOrder << QDir(folder).filePath(QStringLiteral("velor/") + fileName);
+    files.writable = user;
+    return files;
+}
+
 QString libraryConfigFile()
 {
-    const QString file = qEnvironmentVariable("VELOR_CARGAS_CONFIG");
-    return file.isEmpty() ? QDir(hostExecutableDir()).filePath(QStringLiteral("velor_cargas.ini")) : file;
+    return librarySettingsFiles().writable;
 }
 
 LibraryConfig LibraryConfig::load()
 {
-    const QString file = libraryConfigFile();
+    const fileio::SettingsFiles files = librarySettingsFiles();
     LibraryConfig c;
     c.hostFolder = hostExecutableDir();
-    if (QFileInfo::exists(file)) {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("Database"));
-        c.serverName = ini.value(QStringLiteral("Server")).toString();
-        c.userName = ini.value(QStringLiteral("User")).toString();
-        c.password = ini.value(QStringLiteral("Password")).toString();
-        c.rolePassword = ini.value(QStringLiteral("RolePassword")).toString();
-    }
+    auto setting = [&](const char* key) {
+        return fileio::readSetting(files, QStringLiteral("Database/") + QLatin1String(key)).toString();
+    };
+    c.serverName = setting("Server");
+    c.userName = setting("User");
+    c.password = setting("Password");
+    c.rolePassword = setting("RolePassword");
     auto env = [](const char* name, QString& target) {
         if (qEnvironmentVariableIsSet(name))
             target = qEnvironmentVariable(name);

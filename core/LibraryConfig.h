@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/IniFile.h"
+
 #include <QString>
 
 namespace core {
@@ -8,8 +10,8 @@ namespace core {
 // None has a built-in value. Read from the environment (VELOR_DB_SERVER,
 // VELOR_DB_USER, VELOR_DB_PASSWORD, VELOR_ROLE_PASSWORD) or, for what the
 // environment leaves out, from the [Database] section (Server, User,
-// Password, RolePassword) of the file named by VELOR_CARGAS_CONFIG or of
-// "velor_cargas.ini" in the host executable's folder. Never logged or shown.
+// Password, RolePassword) of the settings files (librarySettingsFiles()).
+// Never logged or shown.
 // The server is a database folder or a URI postgresql://user@host:port/db;
 // for a URI the file's Password is not used (VELOR_DB_PASSWORD, else
 // libpq's .pgpass or service file).
@@ -25,9 +27,16 @@ struct LibraryConfig {
     static LibraryConfig load();
 };
 
-// The library's settings file: VELOR_CARGAS_CONFIG when set, else
-// "velor_cargas.ini" in the host executable's folder. Also where the print
-// kit keeps form alignments and printer choices.
+// The library's settings files "velor_cargas.ini", as Linux keeps settings.
+// VELOR_CARGAS_CONFIG, when set, names the one file, read and written.
+// Otherwise they are read in this order, each value from the first file that
+// holds it: the one beside the host executable, when present (the host's
+// convention); the user's, $XDG_CONFIG_HOME/velor/ (~/.config/velor/ when
+// unset); the system's, velor/ under each folder of $XDG_CONFIG_DIRS
+// (/etc/xdg when unset). Changes (form alignments, the printer chosen) go to
+// the user's file, never beside the programs.
+fileio::SettingsFiles librarySettingsFiles();
+// The file changes go to: librarySettingsFiles().writable.
 QString libraryConfigFile();
 
 } // namespace core

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "lang/QtTranslations.h"
 #include "consultation/U_ConsultaCargasExpedidas.h"
 #include "errors/U_Erro.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Tombelha.h"
@@ -119,6 +120,9 @@ void DBSync(void*, void* Handle, void*)
     bool ok = false;
     int language = d.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);
+    // Qt's own dialogs and buttons follow the session's language; a missing
+    // catalogue leaves them in English, which is no reason to fail the sync.
+    lang::useQtTranslations(ok ? language : 1);
     g_state = LibraryState::Synced;
 }
 

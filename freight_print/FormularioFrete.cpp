@@ -139,9 +139,14 @@ void PrepararComponente(printkit::TRDprint& rd, const LayoutFormulario& formular
     rd.TamanhoQteLinhas = formulario.linhas;
     rd.TamanhoQteColunas = colunas;
     rd.layoutName = formulario.nome;
-    if (rd.settingsFile.isEmpty())
-        rd.settingsFile = core::libraryConfigFile();
+    if (rd.settingsFile.isEmpty()) {
+        const fileio::SettingsFiles files = core::librarySettingsFiles();
+        rd.settingsFile = files.writable;
+        rd.settingsReadOrder = files.readOrder;
+    }
     rd.testPage = [&formulario] { return PaginaTesteFormulario(formulario); };
+    // One document per page.
+    rd.sentMessage = QStringLiteral(u"%1 conhecimento(s) enviados à fila %2");
 }
 
 namespace {

@@ -35,7 +35,8 @@ HeadlessFreightScreen::~HeadlessFreightScreen()
     m_fretes.afterClose = nullptr;
 }
 
-void HeadlessFreightScreen::filtrarPorNumeros(const QList<long long>& numeros, const QVariant& empresa)
+void HeadlessFreightScreen::filtrarPorNumeros(const QList<long long>& numeros, const QVariant& empresa,
+                                              const std::function<bool(long long empresa)>& permitida)
 {
     constexpr qsizetype kSlice = 200;
     struct Period {
@@ -70,6 +71,8 @@ void HeadlessFreightScreen::filtrarPorNumeros(const QList<long long>& numeros, c
                 it->second = {std::min(it->second.inicio, p.inicio), std::max(it->second.fim, p.fim)};
         }
     }
+    if (permitida)
+        std::erase_if(found, [&](const auto& entry) { return !permitida(entry.first); });
     if (found.empty())
         throw std::runtime_error("nenhum conhecimento encontrado com esses números");
     if (found.size() > 1) {

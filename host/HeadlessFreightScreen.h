@@ -43,8 +43,11 @@ public:
     // documents numbered `numeros` (of company `empresa` only, unless it is
     // null), every situation included: the list then holds them all. Throws
     // std::runtime_error with a Portuguese message when none is found or
-    // when they belong to more than one company.
-    void filtrarPorNumeros(const QList<long long>& numeros, const QVariant& empresa = {});
+    // when they belong to more than one company. When `permitida` is given,
+    // a company it refuses counts as holding none of them, so the messages
+    // never name a company that the login may not see.
+    void filtrarPorNumeros(const QList<long long>& numeros, const QVariant& empresa = {},
+                           const std::function<bool(long long empresa)>& permitida = {});
 
     // Selects the rows of the open list whose NUMERO_CTRC is in `numeros`, in
     // the order of `numeros` (several rows of one number in list order).

@@ -4,6 +4,8 @@
 
 #include "db/DatabaseError.h"
 
+#include "VelorVersion.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,6 +43,14 @@ HostWindow::HostWindow(HostSettings settings, HostSession& session, PluginLibrar
     QMenu* sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
     QAction* sync = sistema->addAction(QStringLiteral("&Reenviar parâmetros à biblioteca"));
     connect(sync, &QAction::triggered, this, [this] { resync(); });
+    QAction* about = sistema->addAction(QStringLiteral("&Sobre o Velor..."));
+    about->setObjectName(QStringLiteral("actSobre"));
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("Sobre o Velor"),
+                           QStringLiteral("Velor Cargas %1\n\nAplicação hospedeira de referência da biblioteca de "
+                                          "cargas (%2).")
+                               .arg(QStringLiteral(VELOR_VERSION), m_settings.pluginPath));
+    });
     sistema->addSeparator();
     QAction* quit = sistema->addAction(QStringLiteral("Sai&r"));
     quit->setShortcut(QKeySequence::Quit);

@@ -8,6 +8,9 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "lang/QtTranslations.h"
+
+#include "VelorVersion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +21,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -34,11 +40,31 @@ bool displayAvailable()
 QString defaultPluginPath()
 {
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {QStringLiteral("libvelor_cargas.so"), QStringLiteral("../plugin/libvelor_cargas.so"),
-                                     QStringLiteral("../lib/libvelor_cargas.so"), QStringLiteral("velor_cargas.dll")})
+    // Installed: the programs' private library folder; in the build tree:
+    // the plug-in's own folder beside hostapp/.
+    for (const QString& candidate :
+         {QStringLiteral("libvelor_cargas.so"), QStringLiteral(VELOR_PLUGIN_DIR_FROM_BIN "/libvelor_cargas.so"),
+          QStringLiteral("../plugin/libvelor_cargas.so"), QStringLiteral("velor_cargas.dll")})
         if (QFileInfo::exists(here.filePath(candidate)))
             return QDir::cleanPath(here.filePath(candidate));
-    return here.filePath(QStringLiteral("libvelor_cargas.so"));
+    return QDir::cleanPath(here.filePath(QStringLiteral(VELOR_PLUGIN_DIR_FROM_BIN "/libvelor_cargas.so")));
+}
+
+// Wrong use of the command line: the problem and where the help is, exit 2.
+int usageError(const QString& problem)
+{
+    std::fprintf(stderr, "velor-host: %s\nvelor-host --help mostra as opções\n", problem.toLocal8Bit().constData());
+    return 2;
+}
+
+// A whole number within [low, high], or nullopt.
+std::optional<long long> boundedNumber(const QString& text, long long low, long long high)
+{
+    bool ok = false;
+    const long long n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < low || n > high)
+        return std::nullopt;
+    return n;
 }
 
 int fail(const QString& message, bool gui)
@@ -53,6 +79,11 @@ int fail(const QString& message, bool gui)
 
 int main(int argc, char** argv)
 {
+    // The help and the version need no window: they are written without one.
+    for (int i = 1; i < argc; ++i)
+        for (const char* word : {"--help", "-h", "--help-all", "--version", "-v"})
+            if (std::strcmp(argv[i], word) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!displayAvailable()) {
         std::fputs("velor-host: não há tela disponível para abrir janelas.\n"
                    "Rode dentro de uma sessão gráfica, com xvfb-run, ou sem janelas com QT_QPA_PLATFORM=offscreen.\n",
@@ -60,11 +91,17 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velor-host"));
+    QApplication::setApplicationVersion(QStringLiteral(VELOR_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Velor"));
+    // Qt's own texts (the parser's help and errors, dialog buttons) in
+    // Portuguese from the start; --idioma switches them below.
+    lang::useQtTranslations(1);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Aplicação hospedeira de referência da biblioteca de cargas."));
-    cli.addHelpOption();
+    const QCommandLineOption helpOpt = cli.addHelpOption();
+    const QCommandLineOption versionOpt = cli.addVersionOption();
     QCommandLineOption dbOpt(QStringLiteral("db"),
                              QStringLiteral("Pasta do banco de dados, ou endereço postgresql://usuario@servidor:porta/banco "
                                             "(senha em VELOR_DB_PASSWORD ou no arquivo .pgpass)."),
@@ -75,15 +112,45 @@ int main(int argc, char** argv)
     QCommandLineOption userOpt(QStringLiteral("usuario"), QStringLiteral("Usuário do banco."), QStringLiteral("NOME"), QStringLiteral("VELOR"));
     QCommandLineOption checkOpt(QStringLiteral("verificar"),
                                 QStringLiteral("Carrega a biblioteca, sincroniza, encerra e sai (para suporte e testes)."));
-    cli.addOptions({dbOpt, pluginOpt, companyOpt, langOpt, userOpt, checkOpt});
-    cli.process(app);
+    const QList<QCommandLineOption> valued{dbOpt, pluginOpt, companyOpt, langOpt, userOpt};
+    cli.addOptions(valued);
+    cli.addOption(checkOpt);
+    if (!cli.parse(app.arguments()))
+        return usageError(cli.errorText());
+    if (cli.isSet(helpOpt)) {
+        // The program by its name, not by the path it was started with.
+        QString help = cli.helpText();
+        help.replace(app.arguments().constFirst(), QStringLiteral("velor-host"));
+        std::fputs(help.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (cli.isSet(versionOpt)) {
+        std::printf("velor-host %s\n", VELOR_VERSION);
+        return 0;
+    }
+    // One value per option: a second --db would silently change the database.
+    for (const QCommandLineOption& o : valued)
+        if (cli.values(o).size() > 1)
+            return usageError(QStringLiteral("a opção --%1 foi dada mais de uma vez").arg(o.names().constFirst()));
+    if (!cli.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("argumento inesperado: %1").arg(cli.positionalArguments().constFirst()));
+    const std::optional<long long> company = boundedNumber(cli.value(companyOpt), 0, std::numeric_limits<int>::max());
+    if (!company)
+        return usageError(QStringLiteral("--empresa %1: informe o código da empresa, um número inteiro de 0 a %2")
+                              .arg(cli.value(companyOpt))
+                              .arg(std::numeric_limits<int>::max()));
+    const std::optional<long long> language = boundedNumber(cli.value(langOpt), 1, 3);
+    if (!language)
+        return usageError(
+            QStringLiteral("--idioma %1: informe 1 (português), 2 (espanhol) ou 3 (inglês)").arg(cli.value(langOpt)));
+    lang::useQtTranslations(int(*language));
 
     const bool check = cli.isSet(checkOpt);
     const bool gui = !check;
 
     HostSettings s;
     if (cli.isSet(dbOpt) && cli.value(dbOpt).trimmed().isEmpty())
-        return fail(QStringLiteral("Informe a pasta do banco de dados em --db."), gui);
+        return usageError(QStringLiteral("Informe a pasta do banco de dados em --db."));
     s.dbFolder = cli.isSet(dbOpt) ? cli.value(dbOpt)
                                   : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                                         .filePath(QStringLiteral("demo-db"));
@@ -92,8 +159,8 @@ int main(int argc, char** argv)
     // A check looks at what is there: it creates nothing and shows nothing.
     s.createIfMissing = !check;
     s.pluginPath = cli.isSet(pluginOpt) ? cli.value(pluginOpt) : defaultPluginPath();
-    s.company = cli.value(companyOpt).toInt();
-    s.language = cli.value(langOpt).toInt();
+    s.company = int(*company);
+    s.language = int(*language);
     s.user = cli.value(userOpt);
     s.password = qEnvironmentVariable("VELOR_DB_PASSWORD");
 

@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core fontconfig
   clang-format
   clang libfuzzer-14-dev  # the fuzz targets (VELOR_FUZZ)
+  qt6-translations-l10n  # Qt's own dialogs and messages in Portuguese (and Spanish)
+  help2man dpkg-dev file lintian  # man pages, the Debian package (CPack, dpkg-shlibdeps) and its check
 )
 
 missing=()

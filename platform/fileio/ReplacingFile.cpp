@@ -15,7 +15,7 @@ namespace {
 
 QString systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return systemErrorText(code);
 }
 
 // Flushes a file or folder, given by name, to disk.
@@ -30,6 +30,14 @@ int syncPath(const QByteArray& path, int flags)
 }
 
 } // namespace
+
+QString systemErrorText(int code, const QString& original)
+{
+    const QString system = QString::fromLocal8Bit(std::strerror(code));
+    if (code == ENOSPC || code == EDQUOT)
+        return QStringLiteral(u"disco cheio: libere espaço no disco e tente de novo (%1)").arg(system);
+    return original.isEmpty() ? system : original;
+}
 
 QString replaceRefusal(const QString& target)
 {
@@ -109,8 +117,9 @@ bool ReplacingFile::open()
 
 bool ReplacingFile::write(const QByteArray& bytes)
 {
+    errno = 0;
     if (m_file.write(bytes) != bytes.size())
-        return fail(m_file.errorString());
+        return fail(systemErrorText(errno, m_file.errorString()));
     return true;
 }
 
@@ -120,13 +129,17 @@ bool ReplacingFile::commit()
         return m_error.isEmpty() ? fail(QStringLiteral("arquivo não aberto")) : false;
     const QByteArray temporary = QFile::encodeName(m_temporaryPath);
     if (m_file.isOpen()) {
-        if (!m_file.flush())
-            return fail(m_file.errorString());
+        // A writer that had the device (a PDF) may have met a full disk
+        // without saying so: the device kept the error.
+        errno = 0;
+        if (m_file.error() != QFileDevice::NoError || !m_file.flush())
+            return fail(systemErrorText(errno, m_file.errorString()));
         if (::fsync(m_file.handle()) != 0)
             return fail(systemError(errno));
+        errno = 0;
         m_file.close();
         if (m_file.error() != QFileDevice::NoError)
-            return fail(m_file.errorString());
+            return fail(systemErrorText(errno, m_file.errorString()));
     } else if (const int code = syncPath(temporary, O_RDONLY)) {
         return fail(systemError(code));
     }

@@ -49,6 +49,12 @@ private:
     bool m_committed = false;
 };
 
+// A system error in words a user acts on: a full disk (ENOSPC, EDQUOT) is
+// "disco cheio: ..." with what to do, `original` (the system's text, or a
+// library's that carries less) after it; any other code gives `original`,
+// or the system's text when that is empty.
+QString systemErrorText(int code, const QString& original = {});
+
 // Why `target` may not be replaced (absent or a writable regular file may);
 // empty when it may. The reason is the system's text or a Portuguese one.
 QString replaceRefusal(const QString& target);

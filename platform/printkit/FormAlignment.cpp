@@ -1,7 +1,6 @@
 #include "FormAlignment.h"
 
-#include <QSettings>
-
+#include <algorithm>
 #include <cmath>
 
 namespace printkit {
@@ -112,17 +111,6 @@ QString pairKey(const QString& queue, const QString& layout)
     return QStringLiteral("Alinhamento/%1/%2").arg(q.isEmpty() ? QStringLiteral("-") : q, l);
 }
 
-bool syncChecked(QSettings& ini, QString* error)
-{
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-        if (error)
-            *error = QStringLiteral(u"não foi possível gravar %1").arg(ini.fileName());
-        return false;
-    }
-    return true;
-}
-
 bool noFile(QString* error)
 {
     if (error)
@@ -132,51 +120,54 @@ bool noFile(QString* error)
 
 }  // namespace
 
-AlignmentStore::AlignmentStore(QString path) : m_path(std::move(path)) {}
+AlignmentStore::AlignmentStore(fileio::SettingsFiles files) : m_files(std::move(files)) {}
+
+AlignmentStore::AlignmentStore(const QString& path) : m_files{path.isEmpty() ? QStringList() : QStringList{path}, path}
+{}
 
 FormAlignment AlignmentStore::alignment(const QString& queue, const QString& layout) const
 {
     FormAlignment a;
-    if (m_path.isEmpty())
-        return a;
-    const QSettings ini(m_path, QSettings::IniFormat);
     const QString key = pairKey(queue, layout);
-    a.lines = std::clamp(ini.value(key + QStringLiteral("/Linhas"), 0).toInt(), -maxAlignmentOffset,
-                         maxAlignmentOffset);
-    a.columns = std::clamp(ini.value(key + QStringLiteral("/Colunas"), 0).toInt(), -maxAlignmentOffset,
-                           maxAlignmentOffset);
-    a.formLength = std::clamp(ini.value(key + QStringLiteral("/Comprimento"), 0).toInt(), 0, maxFormLength);
+    auto number = [&](const QString& name, int low, int high) {
+        return std::clamp(fileio::readSetting(m_files, key + name).toInt(), low, high);
+    };
+    a.lines = number(QStringLiteral("/Linhas"), -maxAlignmentOffset, maxAlignmentOffset);
+    a.columns = number(QStringLiteral("/Colunas"), -maxAlignmentOffset, maxAlignmentOffset);
+    a.formLength = number(QStringLiteral("/Comprimento"), 0, maxFormLength);
     return a;
 }
 
 bool AlignmentStore::setAlignment(const QString& queue, const QString& layout, const FormAlignment& a,
                                   QString* error)
 {
-    if (m_path.isEmpty())
+    if (m_files.writable.isEmpty())
         return noFile(error);
-    QSettings ini(m_path, QSettings::IniFormat);
     const QString key = pairKey(queue, layout);
-    ini.setValue(key + QStringLiteral("/Linhas"), a.lines);
-    ini.setValue(key + QStringLiteral("/Colunas"), a.columns);
-    ini.setValue(key + QStringLiteral("/Comprimento"), a.formLength);
-    return syncChecked(ini, error);
+    for (const char* name : {"/Linhas", "/Colunas", "/Comprimento"})
+        if (const QString fixedIn = fileio::settingShadowedBy(m_files, key + QLatin1String(name)); !fixedIn.isEmpty()) {
+            if (error)
+                *error = QStringLiteral(u"o ajuste da fila %1 está fixado em %2").arg(queue, fixedIn);
+            return false;
+        }
+    return fileio::setIniValues(m_files.writable,
+                                {{key + QStringLiteral("/Linhas"), QString::number(a.lines)},
+                                 {key + QStringLiteral("/Colunas"), QString::number(a.columns)},
+                                 {key + QStringLiteral("/Comprimento"), QString::number(a.formLength)}},
+                                error);
 }
 
 QString AlignmentStore::lastQueue(const QString& layout) const
 {
-    if (m_path.isEmpty())
-        return {};
-    const QSettings ini(m_path, QSettings::IniFormat);
-    return ini.value(QStringLiteral("Impressao/%1/UltimaFila").arg(layout)).toString();
+    return fileio::readSetting(m_files, QStringLiteral("Impressao/%1/UltimaFila").arg(layout)).toString();
 }
 
 bool AlignmentStore::setLastQueue(const QString& layout, const QString& queue, QString* error)
 {
-    if (m_path.isEmpty())
+    if (m_files.writable.isEmpty())
         return noFile(error);
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Impressao/%1/UltimaFila").arg(layout), queue);
-    return syncChecked(ini, error);
+    return fileio::setIniValues(m_files.writable, {{QStringLiteral("Impressao/%1/UltimaFila").arg(layout), queue}},
+                                error);
 }
 
 }  // namespace printkit

@@ -5,6 +5,7 @@
 // Applying it is a pure function; the store reads and writes the file.
 
 #include "PageModel.h"
+#include "fileio/IniFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,13 +41,17 @@ AlignedDocument alignDocument(const Document& document, const FormAlignment& ali
 // maxAlignmentOffset). False on anything else.
 bool parseOffset(const QString& text, FormAlignment* alignment);
 
-// The alignments and the last queue chosen per layout, in the INI file
-// `path` (groups [Alinhamento] and [Impressao]); other groups of the file are
-// left as they are. An empty path keeps nothing: reads give defaults and
-// writes fail.
+// The alignments and the last queue chosen per layout, in INI settings
+// files (groups [Alinhamento] and [Impressao]): each value is read from the
+// first file of the read order that holds it, and changes go to the
+// writable file, line by line, keeping its other lines and comments. No
+// writable file keeps nothing: writes fail. An alignment held by a file read
+// before the writable one is fixed there: changing it fails and says where.
 class AlignmentStore {
 public:
-    explicit AlignmentStore(QString path);
+    explicit AlignmentStore(fileio::SettingsFiles files);
+    // One file, read and written.
+    explicit AlignmentStore(const QString& path);
 
     // Zero offsets when nothing is kept for the pair.
     FormAlignment alignment(const QString& queue, const QString& layout) const;
@@ -59,7 +64,7 @@ public:
     bool setLastQueue(const QString& layout, const QString& queue, QString* error);
 
 private:
-    QString m_path;
+    fileio::SettingsFiles m_files;
 };
 
 }  // namespace printkit

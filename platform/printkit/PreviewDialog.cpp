@@ -124,7 +124,14 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
     m_warningLabel->setStyleSheet(QStringLiteral("color: #a04000;"));
     m_warningLabel->setVisible(false);
 
+    m_spoolerLabel = new QLabel(this);
+    m_spoolerLabel->setObjectName(QStringLiteral("rotuloServicoImpressao"));
+    m_spoolerLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_spoolerLabel->setWordWrap(true);
+    m_spoolerLabel->setVisible(false);
+
     auto* printButtonWidget = button(QStringLiteral("Imprimir"), "botaoImprimir");
+    m_printButton = printButtonWidget;
     printButtonWidget->setEnabled(printButton == PrintButton::Enabled);
     printButtonWidget->setVisible(printButton != PrintButton::Hidden);
     auto* closeButton = button(QStringLiteral("Fechar"), "botaoFechar");
@@ -154,6 +161,7 @@ PreviewDialog::PreviewDialog(const Document& document, PrintButton printButton,
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(m_spoolerLabel);
     layout->addWidget(m_scroll, 1);
 
     connect(m_first, &QPushButton::clicked, this, [this] { showPage(0); });
@@ -196,7 +204,17 @@ void PreviewDialog::setPrinterChoice(PrinterChoice choice)
     m_queue->clear();
     int selected = -1;  // none: Imprimir goes to the default queue
     for (const PrinterQueue& q : m_choice.queues) {
-        m_queue->addItem(q.isDefault ? QStringLiteral(u"%1 (padrão)").arg(q.name) : q.name, q.name);
+        QStringList state;
+        if (q.isDefault)
+            state << QStringLiteral(u"padrão");
+        if (q.stopped)
+            state << QStringLiteral(u"parada");
+        if (!q.accepting)
+            state << QStringLiteral(u"não aceita trabalhos");
+        m_queue->addItem(state.isEmpty() ? q.name
+                                         : QStringLiteral("%1 (%2)").arg(q.name, state.join(QStringLiteral(", "))),
+                         q.name);
+        m_queue->setItemData(m_queue->count() - 1, q.stateMessage, Qt::ToolTipRole);
         if (q.name == m_choice.preselected)
             selected = m_queue->count() - 1;
     }
@@ -206,7 +224,25 @@ void PreviewDialog::setPrinterChoice(PrinterChoice choice)
     m_adjust->setVisible(bool(m_choice.saveAlignment));
     m_adjust->setEnabled(m_queue->count() > 0);
     m_testPage->setVisible(bool(m_choice.printTestPage));
+    const bool spooler = m_choice.unavailable.isEmpty();
+    m_spoolerLabel->setText(m_choice.unavailable);
+    m_spoolerLabel->setVisible(!spooler);
+    m_testPage->setEnabled(spooler);
+    if (!spooler)
+        m_printButton->setEnabled(false);
     applyAlignment();
+}
+
+void PreviewDialog::setStatus(const QString& text)
+{
+    m_spoolerLabel->setStyleSheet(QString());
+    m_spoolerLabel->setText(text);
+    m_spoolerLabel->setVisible(!text.isEmpty());
+}
+
+QString PreviewDialog::status() const
+{
+    return m_spoolerLabel->text();
 }
 
 QString PreviewDialog::selectedQueue() const

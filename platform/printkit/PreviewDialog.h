@@ -63,6 +63,9 @@ struct PrinterChoice {
     std::function<void(const QString& queue)> printTestPage;
     // Runs the preview's own modal dialogs; null: exec.
     std::function<int(QDialog&)> runModal;
+    // Why the spooler cannot be used (it did not answer the list of queues);
+    // when set, the preview says so and offers no printing.
+    QString unavailable;
 };
 
 class PreviewDialog : public QDialog {
@@ -81,11 +84,15 @@ public:
     // How the printer receives the texts, so that the pages show what it prints.
     void setAccents(Accents accents);
 
-    // Offers the queues, alignment and test page of `choice`; the pages are
-    // then shown aligned for the chosen queue.
+    // Offers the queues (each with its state), alignment and test page of
+    // `choice`; the pages are then shown aligned for the chosen queue. With
+    // the spooler unavailable, says why and disables Imprimir and the test page.
     void setPrinterChoice(PrinterChoice choice);
     // The chosen queue; empty without a choice (the default queue).
     QString selectedQueue() const;
+    // A line under the tool bar saying what the last print did.
+    void setStatus(const QString& text);
+    QString status() const;
     // Warnings of the alignment now shown (texts clipped or left out).
     QStringList alignmentWarnings() const { return m_warnings; }
 
@@ -102,6 +109,8 @@ private:
     QPushButton* m_adjust = nullptr;
     QPushButton* m_testPage = nullptr;
     QLabel* m_warningLabel = nullptr;
+    QLabel* m_spoolerLabel = nullptr;
+    QPushButton* m_printButton = nullptr;
     std::function<void()> m_print;
     PageView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;

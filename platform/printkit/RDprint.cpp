@@ -163,10 +163,17 @@ void TRDprint::Fechar()
                                                                             : PrintButton::Hidden;
         PreviewDialog* shown = nullptr;
         PreviewDialog preview(
-            m_document, button, [this, &shown] {
-                const QString queue = shown->selectedQueue();
-                printFromPreview(queue.isEmpty() ? printerName : queue);
-            }, ownerWidget());
+            m_document, button,
+            [this, &shown] {
+                QString queue = shown->selectedQueue();
+                if (queue.isEmpty())
+                    queue = printerName;
+                if (printToFile.isEmpty() && queue.isEmpty())
+                    queue = defaultPrinterQueue();  // named in the status line; none: printing says why
+                if (printFromPreview(queue) && printToFile.isEmpty())
+                    shown->setStatus(sentMessage.arg(m_document.pages.size()).arg(queue));
+            },
+            ownerWidget());
         shown = &preview;
         if (printToFile.isEmpty())
             preview.setPrinterChoice(printerChoice());
@@ -180,8 +187,9 @@ PrinterChoice TRDprint::printerChoice()
 {
     PrinterChoice choice;
     QString error;
-    listPrinterQueues(&choice.queues, &error);  // no list: the choice stays empty, printing says why
-    const AlignmentStore store(settingsFile);
+    if (!listPrinterQueues(&choice.queues, &error))
+        choice.unavailable = error;
+    const AlignmentStore store = alignmentStore();
     const QString remembered = store.lastQueue(layoutKey());
     auto listed = [&](const QString& name) {
         return std::any_of(choice.queues.begin(), choice.queues.end(),
@@ -198,7 +206,7 @@ PrinterChoice TRDprint::printerChoice()
     choice.alignment = [this](const QString& queue) { return alinhamento(queue); };
     if (!alignmentOverride)
         choice.saveAlignment = [this](const QString& queue, const FormAlignment& a, QString* error) {
-            return AlignmentStore(settingsFile).setAlignment(queue, layoutKey(), a, error);
+            return alignmentStore().setAlignment(queue, layoutKey(), a, error);
         };
     if (testPage)
         choice.printTestPage = [this](const QString& queue) {
@@ -210,16 +218,17 @@ PrinterChoice TRDprint::printerChoice()
     return choice;
 }
 
-void TRDprint::printFromPreview(const QString& queue)
+bool TRDprint::printFromPreview(const QString& queue)
 {
     QString error;
     if (!imprimirNaFila(m_document, queue, &error)) {
         report(KitError::OutputFailed, 0, 0, error);
-        return;
+        return false;
     }
     if (OpcoesPreview.Preview && printToFile.isEmpty() && !settingsFile.isEmpty() && !queue.isEmpty()
-        && !AlignmentStore(settingsFile).setLastQueue(layoutKey(), queue, &error))
+        && !alignmentStore().setLastQueue(layoutKey(), queue, &error))
         report(KitError::SettingsNotSaved, 0, 0, error);
+    return true;
 }
 
 Accents TRDprint::accents() const
@@ -237,13 +246,20 @@ QString TRDprint::layoutKey() const
     return layoutName.isEmpty() ? reportTitle : layoutName;
 }
 
+AlignmentStore TRDprint::alignmentStore() const
+{
+    if (settingsReadOrder.isEmpty())
+        return AlignmentStore(settingsFile);
+    return AlignmentStore(fileio::SettingsFiles{settingsReadOrder, settingsFile});
+}
+
 FormAlignment TRDprint::alinhamento(const QString& queue) const
 {
     if (alignmentOverride)
         return *alignmentOverride;
     if (queue.isEmpty())
         return {};
-    return AlignmentStore(settingsFile).alignment(queue, layoutKey());
+    return alignmentStore().alignment(queue, layoutKey());
 }
 
 bool TRDprint::imprimir(const Document& document, QString* error) const

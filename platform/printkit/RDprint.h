@@ -83,11 +83,14 @@ public:
     QString printerName;  // spooler queue; empty: the system's default printer
     QString printToFile;  // when set, printing writes the printer stream to this file instead
 
-    // Form alignment (FormAlignment.h): kept in `settingsFile` per queue and
-    // `layoutName` (the report title when empty), with the last queue chosen
-    // in the preview. An empty settingsFile keeps nothing. When
-    // alignmentOverride is set it is used for every queue and nothing is read.
+    // Form alignment (FormAlignment.h): kept per queue and `layoutName` (the
+    // report title when empty), with the last queue chosen in the preview.
+    // Read from `settingsReadOrder` (empty: `settingsFile` alone), each value
+    // from the first file that holds it; changes go to `settingsFile`. An
+    // empty settingsFile keeps nothing. When alignmentOverride is set it is
+    // used for every queue and nothing is read.
     QString settingsFile;
+    QStringList settingsReadOrder;
     QString layoutName;
     std::optional<FormAlignment> alignmentOverride;
     // The layout's alignment test page; when set, the preview offers a button
@@ -97,6 +100,9 @@ public:
     // Error event: number and message. Unassigned, every message but #09 is
     // shown in an error box with an OK button; #09 only ever goes here.
     std::function<void(int numero, const QString& mensagem)> OnErro;
+    // What the preview says once a job reached a queue; %1 is the number of
+    // pages, %2 the queue. A layout with one document per page names them.
+    QString sentMessage = QStringLiteral(u"%1 página(s) enviada(s) à fila %2");
 
     // Starts a job on page 1. Error #01 and false while a job is open.
     bool Abrir();
@@ -131,6 +137,8 @@ public:
     // The alignment that printing to `queue` uses: the override, else the one
     // kept for the queue and layout; zero for an unnamed queue.
     FormAlignment alinhamento(const QString& queue) const;
+    // The store of the settings files above.
+    AlignmentStore alignmentStore() const;
     // The settings key of the layout.
     QString layoutKey() const;
     // The printer stream of a document with this component's settings.
@@ -147,7 +155,7 @@ public:
 private:
     void report(KitError error, int line = 0, int column = 0, const QString& detail = {});
     void place(int linha, int coluna, const QString& texto, TFonte fonte, bool rightAligned);
-    void printFromPreview(const QString& queue);
+    bool printFromPreview(const QString& queue);
     PrinterChoice printerChoice();
     int runModal(QDialog& dialog);
     QWidget* ownerWidget() const;

@@ -22,8 +22,9 @@ struct PrinterQueue {
     QString stateMessage;     // the spooler's own words on the state, may be empty
 };
 
-// The spooler's queues, ordered by name. False, with the spooler's reason in
-// *error, when the spooler cannot be asked; an empty list is no error.
+// The spooler's queues, ordered by name. False, with the reason in *error
+// (spoolerMessage(): what happened, what to do, the spooler's text), when
+// the spooler cannot be asked; an empty list is no error.
 bool listPrinterQueues(std::vector<PrinterQueue>* queues, QString* error);
 
 // Name of the spooler's default queue; empty when there is none or the
@@ -40,10 +41,10 @@ public:
     SpoolerSink& operator=(const SpoolerSink&) = delete;
 
     // Refuses, before any job exists, a queue that does not exist, is stopped
-    // or takes no jobs. Every failure of begin, write and finish leaves a
-    // Portuguese reason followed by the spooler's own text in errorString(),
-    // except a missing default queue, which reads "no default printer: " and
-    // the spooler's text. A failure after the job was created cancels it.
+    // or takes no jobs. Every failure of begin, write and finish leaves in
+    // errorString() what happened and what to do, in Portuguese, followed by
+    // the spooler's own text (spoolerMessage()). A failure after the job was
+    // created cancels it.
     bool begin(const QString& jobTitle) override;
     bool write(const QByteArray& bytes) override;
     bool finish() override;

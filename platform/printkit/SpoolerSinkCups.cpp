@@ -4,6 +4,8 @@
 
 #include "SpoolerSink.h"
 
+#include "KitMessages.h"
+
 #include <QStringList>
 
 #include <cups/cups.h>
@@ -17,6 +19,25 @@ namespace {
 QString lastCupsError()
 {
     return QString::fromUtf8(cupsLastErrorString());
+}
+
+// The last request failed because nobody answered at the spooler's address.
+bool spoolerDown()
+{
+    return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
+// The queue's page on the spooler's web interface.
+QString queuePage(const QString& queue)
+{
+    const QString server = QString::fromUtf8(cupsServer());
+    const QString host = server.startsWith(u'/') || server.isEmpty() ? QStringLiteral("localhost") : server;
+    return QStringLiteral("http://%1:%2/printers/%3").arg(host).arg(ippPort()).arg(queue);
+}
+
+QString problem(SpoolerProblem p, const QString& queue, const QString& detail)
+{
+    return spoolerMessage(p, queue, queuePage(queue), detail);
 }
 
 // Owns an IPP message.
@@ -114,7 +135,11 @@ bool listPrinterQueues(std::vector<PrinterQueue>* queues, QString* error)
         if (response.ipp && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
             return true;
         if (error)
-            *error = lastCupsError();
+            *error = spoolerDown() || !response.ipp
+                         ? problem(SpoolerProblem::NotRunning, {}, lastCupsError())
+                         : QStringLiteral(
+                               u"O serviço de impressão (CUPS) recusou a lista de filas. Detalhe do CUPS: %1")
+                               .arg(lastCupsError());
         return false;
     }
     ipp_attribute_t* attr = ippFirstAttribute(response.ipp);
@@ -169,7 +194,8 @@ bool SpoolerSink::begin(const QString& jobTitle)
     if (job->printer.isEmpty()) {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
         if (!dest) {
-            m_error = QStringLiteral("no default printer: %1").arg(lastCupsError());
+            m_error = problem(spoolerDown() ? SpoolerProblem::NotRunning : SpoolerProblem::NoDefault, {},
+                              lastCupsError());
             return false;
         }
         job->printer = QByteArray(dest->name);
@@ -180,14 +206,16 @@ bool SpoolerSink::begin(const QString& jobTitle)
     PrinterQueue state;
     bool missing = false;
     if (!askQueue(job->printer, &state, &missing)) {
-        m_error = missing ? QStringLiteral(u"a fila de impressão \"%1\" não existe: %2").arg(m_queue, lastCupsError())
-                          : QStringLiteral(u"o servidor de impressão não respondeu: %1").arg(lastCupsError());
+        m_error = problem(missing         ? SpoolerProblem::Missing
+                          : spoolerDown() ? SpoolerProblem::NotRunning
+                                          : SpoolerProblem::Unanswered,
+                          m_queue, lastCupsError());
         return false;
     }
     // A stopped queue would keep the job until someone restarts it: the
     // desk would wait for a page that never comes.
     if (state.stopped) {
-        m_error = QStringLiteral(u"a fila de impressão \"%1\" está parada: %2").arg(m_queue, state.stateMessage);
+        m_error = problem(SpoolerProblem::Stopped, m_queue, state.stateMessage);
         return false;
     }
     // A queue that takes no jobs is asked anyway: its refusal carries the
@@ -195,15 +223,14 @@ bool SpoolerSink::begin(const QString& jobTitle)
     const QByteArray title = jobTitle.toUtf8();
     job->id = cupsCreateJob(CUPS_HTTP_DEFAULT, job->printer.constData(), title.constData(), 0, nullptr);
     if (job->id <= 0) {
-        m_error = (state.accepting ? QStringLiteral(u"a fila de impressão \"%1\" recusou o trabalho: %2")
-                                   : QStringLiteral(u"a fila de impressão \"%1\" não está aceitando trabalhos: %2"))
-                      .arg(m_queue, lastCupsError());
+        m_error = problem(state.accepting ? SpoolerProblem::Refused : SpoolerProblem::NotAccepting, m_queue,
+                          lastCupsError());
         return false;
     }
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, job->printer.constData(), job->id, title.constData(),
                           CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
-        m_error = QStringLiteral(u"a fila de impressão \"%1\" recusou o documento: %2").arg(m_queue, lastCupsError());
+        m_error = problem(SpoolerProblem::Refused, m_queue, lastCupsError());
         job->documentStarted = true;  // a request may be half open: end it, then cancel
         return false;
     }
@@ -220,7 +247,7 @@ bool SpoolerSink::write(const QByteArray& bytes)
     }
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size()))
         != HTTP_STATUS_CONTINUE) {
-        m_error = QStringLiteral(u"o envio à fila de impressão \"%1\" falhou: %2").arg(m_queue, lastCupsError());
+        m_error = problem(SpoolerProblem::Interrupted, m_queue, lastCupsError());
         m_job.reset();
         return false;
     }
@@ -235,7 +262,7 @@ bool SpoolerSink::finish()
     }
     const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, m_job->printer.constData());
     if (status > IPP_STATUS_OK_CONFLICTING) {
-        m_error = QStringLiteral(u"a fila de impressão \"%1\" recusou o trabalho: %2").arg(m_queue, lastCupsError());
+        m_error = problem(SpoolerProblem::Refused, m_queue, lastCupsError());
         m_job->documentStarted = false;  // the request has ended; only cancel
         m_job.reset();
         return false;

@@ -4,11 +4,13 @@
 #include "CompoundFile.h"
 #include "ReplacingFile.h"
 #include "SheetValues.h"
+#include "fileio/ReplacingFile.h"
 
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
 
+#include <cerrno>
 #include <vector>
 
 namespace spreadsheet {
@@ -208,11 +210,13 @@ void writeXls(const Sheet& sheet, const QString& path, const Progress& progress)
     QFile out(file.temporaryPath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw detail::writeError(path, out.errorString());
+    errno = 0;
     if (!detail::writeCompoundFile(out, QStringLiteral("Workbook"), std::move(workbook)) || !out.flush())
-        throw detail::writeError(path, out.errorString());
+        throw detail::writeError(path, fileio::systemErrorText(errno, out.errorString()));
+    errno = 0;
     out.close();
     if (out.error() != QFileDevice::NoError)
-        throw detail::writeError(path, out.errorString());
+        throw detail::writeError(path, fileio::systemErrorText(errno, out.errorString()));
     file.commit();
 }
 

@@ -1,6 +1,9 @@
 #include "XlsxSheet.h"
 
 #include "SheetValues.h"
+#include "fileio/ReplacingFile.h"
+
+#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -9,8 +12,9 @@ namespace spreadsheet::detail {
 
 void check(lxw_error error, const QString& path)
 {
+    // The library's words name only the zip step; a full disk is said as such.
     if (error != LXW_NO_ERROR)
-        throw writeError(path, QString::fromUtf8(lxw_strerror(error)));
+        throw writeError(path, fileio::systemErrorText(errno, QString::fromUtf8(lxw_strerror(error))));
 }
 
 void writeXlsxSheet(lxw_workbook* workbook, lxw_worksheet* worksheet, const Sheet& sheet, lxw_format* header,

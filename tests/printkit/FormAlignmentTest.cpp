@@ -7,6 +7,7 @@
 #include "printkit/TextDump.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -149,6 +150,90 @@ TEST(FormAlignment, StoreKeepsEachQueueAndLayoutApartAndLeavesTheRestOfTheFile)
     EXPECT_FALSE(nowhere.setAlignment("epson", "Varzelo", {1, 1, 0}, &error));
     EXPECT_TRUE(error.contains("não foi possível gravar")) << error.toStdString();
     EXPECT_FALSE(AlignmentStore(QString()).setLastQueue("Varzelo", "epson", &error));
+}
+
+// Settings files are also edited by hand: a write changes its own lines and
+// nothing else, and QSettings reads back what was written.
+TEST(FormAlignment, StoreChangesOnlyItsOwnLinesOfAHandWrittenFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("velor_cargas.ini");
+    const QByteArray handWritten = "; configuração da estação 3\n"
+                                   "[Database]\n"
+                                   "# servidor da matriz\n"
+                                   "Server = /srv/velor/banco\n"
+                                   "\n"
+                                   "[Alinhamento]\n"
+                                   "; a Epson do faturamento puxa o papel torto\n"
+                                   "epson\\Varzelo\\Linhas=1\n"
+                                   "epson\\Varzelo\\Colunas=0\n"
+                                   "\n"
+                                   "; fim\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(handWritten);
+    f.close();
+
+    AlignmentStore store(path);
+    EXPECT_EQ(store.alignment("epson", "Varzelo"), (FormAlignment{1, 0, 0}));
+    QString error;
+    ASSERT_TRUE(store.setAlignment("epson", "Varzelo", {3, -2, 0}, &error)) << error.toStdString();
+    // Names that QSettings escapes in its keys and values.
+    ASSERT_TRUE(store.setAlignment("fila com espaço", "Tombelha", {1, 1, 0}, &error)) << error.toStdString();
+    ASSERT_TRUE(store.setLastQueue("Varzelo", "fila; \"aspas\"", &error)) << error.toStdString();
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    for (const char* kept :
+         {"; configuração da estação 3\n[Database]\n# servidor da matriz\nServer = /srv/velor/banco\n",
+          "[Alinhamento]\n; a Epson do faturamento puxa o papel torto\nepson\\Varzelo\\Linhas=3\n"
+          "epson\\Varzelo\\Colunas=-2\n",
+          "\n; fim\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(kept))) << kept << "\nin:\n" << text.toStdString();
+    EXPECT_EQ(text.count("[Alinhamento]"), 1) << text.toStdString();
+
+    const QSettings ini(path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Database/Server").toString(), "/srv/velor/banco");
+    EXPECT_EQ(ini.value("Alinhamento/fila com espaço/Tombelha/Linhas").toInt(), 1);
+    EXPECT_EQ(ini.value("Impressao/Varzelo/UltimaFila").toString(), "fila; \"aspas\"");
+    EXPECT_EQ(AlignmentStore(path).alignment("epson", "Varzelo"), (FormAlignment{3, -2, 0}));
+}
+
+// Several files: each value from the first that holds it, changes to the
+// writable one only.
+TEST(FormAlignment, StoreReadsTheFilesInOrderAndWritesOnlyTheWritableOne)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("junto/velor_cargas.ini");
+    const QString user = dir.filePath("usuario/velor/velor_cargas.ini");
+    const QString system = dir.filePath("sistema/velor/velor_cargas.ini");
+    QString error;
+    ASSERT_TRUE(AlignmentStore(first).setAlignment("epson", "Varzelo", {1, 1, 0}, &error)) << error.toStdString();
+    ASSERT_TRUE(AlignmentStore(system).setAlignment("epson", "Varzelo", {9, 9, 0}, &error));
+    ASSERT_TRUE(AlignmentStore(system).setAlignment("oki", "Varzelo", {2, 2, 0}, &error));
+    ASSERT_TRUE(AlignmentStore(system).setLastQueue("Varzelo", "oki", &error));
+    const QByteArray systemBefore = [&] {
+        QFile f(system);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    AlignmentStore store(fileio::SettingsFiles{{first, user, system}, user});
+    EXPECT_EQ(store.alignment("epson", "Varzelo"), (FormAlignment{1, 1, 0}));
+    EXPECT_EQ(store.alignment("oki", "Varzelo"), (FormAlignment{2, 2, 0}));
+    EXPECT_EQ(store.lastQueue("Varzelo"), "oki");
+    ASSERT_TRUE(store.setAlignment("oki", "Varzelo", {-1, 0, 0}, &error)) << error.toStdString();
+    ASSERT_TRUE(store.setLastQueue("Varzelo", "epson", &error));
+    EXPECT_EQ(store.alignment("oki", "Varzelo"), (FormAlignment{-1, 0, 0}));
+    EXPECT_EQ(store.lastQueue("Varzelo"), "epson");
+    EXPECT_TRUE(QFileInfo(user).isFile()) << "created with its folder";
+    // What the first file holds is fixed there: a change would never be read.
+    EXPECT_FALSE(store.setAlignment("epson", "Varzelo", {0, 0, 0}, &error));
+    EXPECT_EQ(error, QString::fromUtf8("o ajuste da fila epson está fixado em %1").arg(first));
+    EXPECT_EQ(store.alignment("epson", "Varzelo"), (FormAlignment{1, 1, 0}));
+    QFile f(system);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), systemBefore);
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(Programs, AFailedWriteOfStandardOutputIsAFailure)
     for (const QStringList& args : commands) {
         const ProgramRun r = run(VELOR_CLI, args, "/dev/full");
         EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("não foi possível gravar a saída padrão")
+        EXPECT_TRUE(r.err.contains("não foi possível gravar a saída padrão: disco cheio")
                     && r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))))
             << r.err.toStdString();
     }
@@ -348,6 +348,18 @@ TEST_F(Programs, CommandLineRefusesACompanyTheUserIsNotGranted)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("não tem permissão para a empresa 2")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(txt));
+
+    // Number 1003 exists in companies 1 to 4: the login is told only of
+    // those it may see.
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--usuario", "CONSULTA", "--layout", "varzelo", "--ctrc", "1003",
+                        "--texto", txt});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 3): informe a empresa")))
+        << r.err.toStdString();
+    r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "1003", "--texto", txt});
+    EXPECT_TRUE(r.err.contains("(1, 2, 3, 4)")) << "VELOR sees every company: " << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
 TEST(ProgramsInit, AnInitKilledHalfWayLeavesNoDatabaseAndCanBeRunAgain)
@@ -392,6 +404,48 @@ TEST_F(Programs, HostSaysWhatIsMissing)
     ProgramRun r = run(VELOR_HOST, {"--db", db(), "--biblioteca", "/nao/existe/libvelor_cargas.so", "--verificar"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("Biblioteca não encontrada")) << r.err.toStdString();
+}
+
+// velor-host's command line follows the conventions of every command: wrong
+// use is exit code 2 with the problem, in Portuguese (Qt's own texts too).
+TEST_F(Programs, HostRefusesWrongUseWithExitCodeTwo)
+{
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"--nao-existe"}, "Opção desconhecida 'nao-existe'."},
+        {{"--db"}, "Faltando valor após '--db'."},
+        {{"--db", "/tmp/a", "--db", "/tmp/b"}, "a opção --db foi dada mais de uma vez"},
+        {{"--empresa", "9223372036854775807"}, "--empresa 9223372036854775807: informe o código da empresa"},
+        {{"--empresa", "-1"}, "--empresa -1: informe o código da empresa"},
+        {{"--empresa", "um"}, "--empresa um: informe o código da empresa"},
+        {{"--idioma", "4"}, "--idioma 4: informe 1 (português), 2 (espanhol) ou 3 (inglês)"},
+        {{"sobra"}, "argumento inesperado: sobra"},
+        {{"--db", ""}, "Informe a pasta do banco de dados em --db."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramRun r = run(VELOR_HOST, QStringList{"--biblioteca", VELOR_PLUGIN, "--verificar"} + c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+TEST_F(Programs, BothProgramsShowTheVersionAndAPortugueseHelp)
+{
+    ProgramRun r = run(VELOR_CLI, {"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(QRegularExpression("^velor \\d+\\.\\d+\\.\\d+\n$").match(r.out).hasMatch()) << r.out.toStdString();
+    const QString version = r.out.section(' ', 1).trimmed();
+    r = run(VELOR_HOST, {"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "velor-host " + version + "\n");
+    r = run(VELOR_HOST, {"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* text : {"Uso: ", "Opções:", "Mostra a ajuda", "--verificar", "Mostra informações sobre a versão."})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(text))) << text << "\n" << r.out.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "printkit/SpoolerSink.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTcpSocket>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -19,6 +21,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +118,7 @@ TEST_F(Spooler, QueueReceivesTheBytesOfTheEscpFileForBothLayouts)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         r = imprimir(layout, {"--impressora", "bruta"});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QString::fromUtf8("2 página(s) enviada(s) à fila bruta"))) << r.out.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8("2 conhecimento(s) enviados à fila bruta\n"));
         ASSERT_TRUE(cups.waitUntilIdle("bruta"));
         const QByteArray file = readFile(escp);
         ASSERT_FALSE(file.isEmpty());
@@ -125,6 +129,7 @@ TEST_F(Spooler, QueueReceivesTheBytesOfTheEscpFileForBothLayouts)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         r = velor({"imprimir", "--layout", layout, "--teste", "--impressora", "bruta"});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8("1 página(s) enviada(s) à fila bruta\n"));
         ASSERT_TRUE(cups.waitUntilIdle("bruta"));
         EXPECT_EQ(cups.captured("bruta"), readFile(escp));
     }
@@ -161,30 +166,131 @@ TEST_F(Spooler, OffsetGivenForAQueueIsKeptAndMovesItsJobsLikeTheFile)
     EXPECT_TRUE(r.err.contains("--deslocamento pede LINHAS,COLUNAS")) << r.err.toStdString();
 }
 
-TEST_F(Spooler, QueuesThatCannotPrintSayWhyAndKeepNoJob)
+TEST_F(Spooler, QueuesThatCannotPrintSayWhyAndWhatToDoAndKeepNoJob)
 {
+    const QString page = QStringLiteral("http://%1/printers/").arg(cups.server());
     const struct {
         const char* queue;
-        const char* message;
+        QString message;
     } cases[] = {
-        {"parada", "Não foi possível imprimir o relatório: a fila de impressão \"parada\" está parada: "
-                   "Fila parada para teste."},
-        {"recusa", "Não foi possível imprimir o relatório: a fila de impressão \"recusa\" não está aceitando "
-                   "trabalhos: "},
-        {"nao_existe", "Não foi possível imprimir o relatório: a fila de impressão \"nao_existe\" não existe: "},
+        {"parada",
+         QString::fromUtf8("Não foi possível imprimir o relatório: A fila de impressão \"parada\" está parada: "
+                           "retome-a em %1parada ou com cupsenable parada. Detalhe do CUPS: Fila parada "
+                           "para teste.")
+             .arg(page)},
+        {"recusa", QString::fromUtf8("Não foi possível imprimir o relatório: A fila de impressão \"recusa\" não aceita "
+                                     "trabalhos: libere-a em %1recusa ou com cupsaccept recusa. Detalhe do CUPS: ")
+                       .arg(page)},
+        {"nao_existe",
+         QString::fromUtf8("Não foi possível imprimir o relatório: A fila de impressão \"nao_existe\" não "
+                           "existe: veja as filas com velor impressoras ou crie-a com velor impressoras "
+                           "--criar nao_existe --dispositivo URI. Detalhe do CUPS: ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
         const ProgramRun r = imprimir("tombelha", {"--impressora", c.queue});
         EXPECT_EQ(r.code, 3);
-        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.endsWith(".\n")) << "the spooler's own text follows: " << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.message)) << r.err.toStdString();
+        if (c.message.endsWith(": "))
+            EXPECT_GT(r.err.size(), c.message.size() + 2) << "the spooler's own text follows: " << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err, c.message + "\n");
         EXPECT_EQ(cups.allJobs(c.queue), 0);
     }
     const ProgramRun r = imprimir("tombelha", {"--impressora", "parada", "--deslocamento", "1,1"});
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(AlignmentStore(settings).alignment("parada", "Tombelha"), FormAlignment()) << "kept only once printed";
     EXPECT_TRUE(cups.captured("parada").isEmpty());
+}
+
+// A raw queue for a dot-matrix printer made from the command line: it takes
+// the same bytes as the ESC/P file, and becomes the default when asked.
+TEST_F(Spooler, CreatesARawQueueThatPrintsTheEscpStreamAsItIs)
+{
+    QTcpServer printer;  // the printer's port on the loopback interface
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+    const QString uri = QStringLiteral("socket://127.0.0.1:%1").arg(printer.serverPort());
+    ProgramRun r = velor({"impressoras", "--criar", "matricial", "--dispositivo", uri, "--padrao"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QString::fromUtf8("fila matricial criada para %1").arg(uri))) << r.out.toStdString();
+    r = velor({"impressoras"});
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("matricial (padrão)\tpronta\n"))) << r.out.toStdString();
+
+    const QString escp = file("matricial.prn");
+    ASSERT_EQ(imprimir("varzelo", {"--escp", escp}).code, 0);
+    r = imprimir("varzelo", {"--impressora", "matricial"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("2 conhecimento(s) enviados à fila matricial\n"));
+    QByteArray received;
+    ASSERT_TRUE(printer.waitForNewConnection(20000)) << "the queue never reached the printer";
+    QTcpSocket* connection = printer.nextPendingConnection();
+    while (connection->state() == QAbstractSocket::ConnectedState && connection->waitForReadyRead(5000))
+        received += connection->readAll();
+    received += connection->readAll();
+    EXPECT_EQ(received, readFile(escp));
+
+    // Made once: the same name again changes nothing.
+    r = velor({"impressoras", "--criar", "matricial", "--dispositivo", "usb://Epson/LX-350"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("a fila matricial já existe e ficou como estava")))
+        << r.err.toStdString();
+}
+
+TEST_F(Spooler, QueueCreationRefusesNamesAndDevicesThatCannotBeOne)
+{
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"--criar", "fila com espaço", "--dispositivo", "usb://Epson/LX-350"},
+         "o nome da fila \"fila com espaço\" não serve"},
+        {{"--criar", "-x", "--dispositivo", "usb://Epson/LX-350"}, "o nome da fila \"-x\" não serve"},
+        {{"--criar", "a/b", "--dispositivo", "usb://Epson/LX-350"}, "o nome da fila \"a/b\" não serve"},
+        {{"--criar", "epson"}, "--criar pede o dispositivo: --dispositivo URI"},
+        {{"--criar", "epson", "--dispositivo", "file:/etc/passwd"}, "não é de uma impressora matricial"},
+        {{"--criar", "epson", "--dispositivo", "socket://"}, "não diz o endereço"},
+        {{"--criar", "epson", "--dispositivo", "socket://ana:segredo@10.0.0.5:9100"},
+         "não pode levar usuário ou senha"},
+        {{"--criar", "epson", "--dispositivo", "parallel:/etc/lp0"}, "deve nomear a porta em /dev"},
+        {{"--criar", "epson", "--dispositivo", "usb://Epson/LX 350"}, "tem espaço, acento ou caractere de controle"},
+        {{"--dispositivo", "usb://Epson/LX-350"}, "--dispositivo e --padrao só valem com --criar FILA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProgramRun r = velor(QStringList{"impressoras"} + c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    std::vector<PrinterQueue> queues;
+    QString error;
+    ASSERT_TRUE(listPrinterQueues(&queues, &error));
+    EXPECT_EQ(queues.size(), 3u) << "nothing was created";
+}
+
+// A user whom the spooler does not let manage queues is told the one line
+// an administrator runs.
+TEST(SpoolerWithoutRights, QueueCreationExplainsTheLpadminLine)
+{
+    CupsTestDaemon cups(true, false);
+    QString error;
+    ASSERT_TRUE(cups.start(&error)) << error.toStdString();
+    for (const bool makeDefault : {false, true}) {
+        QStringList args{"impressoras", "--criar", "matricial", "--dispositivo", "socket://10.0.0.5:9100"};
+        if (makeDefault)
+            args << "--padrao";
+        const ProgramRun r = velor(args);
+        EXPECT_EQ(r.code, 1);
+        const QString line = makeDefault ? "  sudo lpadmin -p matricial -E -v 'socket://10.0.0.5:9100' -m raw && "
+                                           "sudo lpadmin -d matricial\n"
+                                         : "  sudo lpadmin -p matricial -E -v 'socket://10.0.0.5:9100' -m raw\n";
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("O serviço de impressão (CUPS) não deu a este usuário o direito "
+                                                       "de criar filas. Um administrador cria a mesma fila com:\n")
+                                     + line))
+            << r.err.toStdString();
+    }
+    std::vector<PrinterQueue> queues;
+    ASSERT_TRUE(listPrinterQueues(&queues, &error));
+    EXPECT_EQ(queues.size(), 3u);
 }
 
 TEST_F(Spooler, JobLeftUnfinishedIsCancelled)
@@ -255,6 +361,7 @@ TEST_F(SpoolerPreview, PrintsToTheChosenQueueAlignedAndRemembersTheChoice)
     ASSERT_TRUE(AlignmentStore(settings).setAlignment("bruta", "Varzelo", {1, 2, 0}, &error));
     QString preselected;
     QStringList warnings;
+    QString status;
     preview([&](PreviewDialog& p) {
         auto* combo = p.findChild<QComboBox*>("comboImpressora");
         preselected = p.selectedQueue();
@@ -265,11 +372,17 @@ TEST_F(SpoolerPreview, PrintsToTheChosenQueueAlignedAndRemembersTheChoice)
         p.findChild<QPushButton*>("botaoImprimir")->click();
         combo->setCurrentIndex(combo->findData("bruta"));
         p.findChild<QPushButton*>("botaoImprimir")->click();
+        status = p.status();
+        EXPECT_EQ(combo->itemText(combo->findData("parada")), "parada (parada)");
+        EXPECT_EQ(combo->itemText(combo->findData("recusa")), QString::fromUtf8("recusa (não aceita trabalhos)"));
     });
     EXPECT_EQ(preselected, "bruta");
+    EXPECT_EQ(status, QString::fromUtf8("2 conhecimento(s) enviados à fila bruta"));
     ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-    EXPECT_EQ(messages[0], QString::fromUtf8("Não foi possível imprimir o relatório: a fila de impressão \"parada\" "
-                                             "está parada: Fila parada para teste."));
+    EXPECT_EQ(messages[0], QString::fromUtf8("Não foi possível imprimir o relatório: A fila de impressão \"parada\" "
+                                             "está parada: retome-a em http://%1/printers/parada ou com cupsenable "
+                                             "parada. Detalhe do CUPS: Fila parada para teste.")
+                               .arg(cups.server()));
     ASSERT_TRUE(cups.waitUntilIdle("bruta"));
     EXPECT_EQ(cups.captured("bruta"), encodeEscp(alignDocument(kit.documento(), {1, 2, 0}).document));
     EXPECT_EQ(AlignmentStore(settings).lastQueue("Varzelo"), "bruta");
@@ -339,28 +452,58 @@ TEST(SpoolerNoDefault, PreviewPrintWithoutADefaultQueueSaysSo)
     kit.Fechar();
     EXPECT_EQ(selected, "");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QString::fromUtf8("Não foi possível imprimir o relatório: no default printer: "
-                                             "No default destination."));
+    EXPECT_EQ(messages[0], QString::fromUtf8("Não foi possível imprimir o relatório: Não há fila de impressão padrão: "
+                                             "escolha uma fila ou defina a padrão com lpoptions -d FILA. Detalhe do "
+                                             "CUPS: No default destination."));
     EXPECT_EQ(cups.allJobs("bruta"), 0);
 }
 
-// With no scheduler at the address, listing and printing say so.
-TEST(SpoolerAbsent, ListingAndPrintingSayTheSpoolerDidNotAnswer)
+// With no scheduler at the address, listing, printing and the preview say
+// that the spooler is not running, and the preview offers no printing.
+TEST(SpoolerAbsent, ListingPrintingAndThePreviewSayTheSpoolerIsNotRunning)
 {
     QTcpServer probe;  // a loopback port nobody listens on once closed
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const QByteArray address = QByteArray("127.0.0.1:") + QByteArray::number(probe.serverPort());
     probe.close();
     qputenv("CUPS_SERVER", address);
+    cupsSetServer(address.constData());
+    const QString notRunning = QString::fromUtf8("O serviço de impressão (CUPS) não está em execução: inicie-o "
+                                                 "(sudo systemctl start cups) e tente de novo. Detalhe do CUPS: ");
     ProgramRun r = velor({"impressoras"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("não foi possível consultar o servidor de impressão: ")))
-        << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(notRunning)) << r.err.toStdString();
     r = velor({"imprimir", "--layout", "varzelo", "--teste", "--impressora", "bruta"});
     EXPECT_EQ(r.code, 3);
-    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível imprimir o relatório: o servidor de impressão "
-                                                   "não respondeu: ")))
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8("Não foi possível imprimir o relatório: ") + notRunning))
         << r.err.toStdString();
+
+    TRDprint kit;
+    PrepararComponente(kit, FormularioVarzelo());
+    kit.settingsFile.clear();
+    QStringList messages;
+    kit.OnErro = [&](int, const QString& m) { messages << m; };
+    bool printEnabled = true, testPageEnabled = true;
+    QString said;
+    kit.setModalHook([&](QDialog& d) {
+        QTimer::singleShot(0, &d, [&] {
+            if (auto* p = qobject_cast<PreviewDialog*>(&d)) {
+                printEnabled = p->findChild<QPushButton*>("botaoImprimir")->isEnabled();
+                testPageEnabled = p->findChild<QPushButton*>("botaoPaginaTeste")->isEnabled();
+                said = p->findChild<QLabel*>("rotuloServicoImpressao")->text();
+                p->grab().save(qEnvironmentVariable("VELOR_TEST_OUT") + "/spooler-preview-sem-cups.png");
+            }
+            d.done(0);
+        });
+    });
+    kit.Abrir();
+    kit.ImpF(1, 1, "x");
+    kit.Fechar();
+    EXPECT_FALSE(printEnabled);
+    EXPECT_FALSE(testPageEnabled);
+    EXPECT_TRUE(said.startsWith(notRunning)) << said.toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    qunsetenv("CUPS_SERVER");
 }
 
 }  // namespace

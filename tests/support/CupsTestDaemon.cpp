@@ -64,7 +64,9 @@ int countJobs(int port, const QString& queue, int which)
 
 }  // namespace
 
-CupsTestDaemon::CupsTestDaemon(bool withDefault) : m_withDefault(withDefault) {}
+CupsTestDaemon::CupsTestDaemon(bool withDefault, bool adminAllowed)
+    : m_withDefault(withDefault), m_adminAllowed(adminAllowed)
+{}
 
 CupsTestDaemon::~CupsTestDaemon()
 {
@@ -116,6 +118,8 @@ QString CupsTestDaemon::writeConfiguration()
             return QStringLiteral("cannot link %1").arg(entry.filePath());
     if (!writeFile(root.filePath("bin/backend/arquivo"), backendScript, open))
         return QStringLiteral("cannot write the backend");
+    if (!QFile::link(bin + "/backend/socket", root.filePath("bin/backend/socket")))
+        return QStringLiteral("cannot link the socket backend");
 
     const bool asRoot = geteuid() == 0;
     QString user = QStringLiteral("lp");
@@ -151,8 +155,15 @@ QString CupsTestDaemon::writeConfiguration()
                                            "PreserveJobHistory Yes\n"
                                            "PreserveJobFiles No\n"
                                            "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                                           "<Policy default>\n%2<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
                                 .arg(m_port)
+                                .arg(m_adminAllowed
+                                         ? QString()
+                                         // Loopback clients pass any address rule: only a
+                                         // login that nobody gives keeps them out.
+                                         : QStringLiteral("<Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer "
+                                                          "CUPS-Set-Default>\nAuthType Basic\nRequire user "
+                                                          "nenhum-administrador\nOrder deny,allow\n</Limit>\n"))
                                 .toUtf8();
     auto queue = [&](const char* name, bool isDefault, const char* state) {
         return QStringLiteral("<%1 %2>\nDeviceURI arquivo:%3\n%4Shared No\n</%1>\n")

@@ -7,6 +7,10 @@
 //             writes each job's bytes to capturePath("bruta")
 //   "parada"  raw queue, stopped, with the state message "Fila parada para teste."
 //   "recusa"  raw queue that does not accept jobs
+// It also has the system's "socket" device (socket://127.0.0.1:PORT), for
+// queues created by the tests. Made with `adminAllowed` false, it refuses
+// every request that creates, changes or removes a queue unless it comes
+// with a login nobody has, as a spooler does to a user without the right.
 // start() points this process's libcups and CUPS_SERVER (which child
 // processes inherit) at it; the destructor stops it.
 
@@ -18,7 +22,7 @@
 
 class CupsTestDaemon {
 public:
-    explicit CupsTestDaemon(bool withDefault = true);
+    explicit CupsTestDaemon(bool withDefault = true, bool adminAllowed = true);
     ~CupsTestDaemon();
     CupsTestDaemon(const CupsTestDaemon&) = delete;
     CupsTestDaemon& operator=(const CupsTestDaemon&) = delete;
@@ -44,6 +48,7 @@ private:
     QString log() const;
 
     bool m_withDefault;
+    bool m_adminAllowed;
     int m_port = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_cupsd;
