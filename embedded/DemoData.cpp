@@ -392,7 +392,7 @@ void Generator::load(int index)
     const double profile = m_rng.real();
     const bool idle = script < 0 && profile < 0.008;
     const bool overloaded = script < 0 && !idle && profile < 0.012;
-    const double fill = idle ? m_rng.range(0.12, 0.45) : overloaded ? m_rng.range(1.05, 1.15) : m_rng.range(0.7, 0.83);
+    const double fill = idle ? m_rng.range(0.12, 0.45) : overloaded ? m_rng.range(1.05, 1.15) : m_rng.range(0.68, 0.78);
 
     const double kmStart = double(m_rng.between(20000, 650000));
     // A load without transport type is paid as a hired one.
@@ -431,7 +431,7 @@ void Generator::load(int index)
     if (script == 8 || (script < 0 && m_rng.chance(0.01)))
         return;  // a load without orders
     // Orders in proportion to the truck, until it is as full as drawn.
-    const double scale = script >= 0 ? 1.0 : truck / 10000.0;
+    const double scale = script >= 0 ? 1.0 : truck / 7500.0;
     const double target = truck * fill;
     std::vector<Invoice> invoices;
     const Customer* previous = nullptr;
