@@ -17,4 +17,5 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdUsuarios(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);

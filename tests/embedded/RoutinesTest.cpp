@@ -40,6 +40,7 @@ protected:
     // permissions count.
     void login(const QString& user)
     {
+        m_login = user;
         if (m_embedded)
             conn->state().user = user;
         else
@@ -61,8 +62,7 @@ protected:
             conn->exec(sql);
             return;
         }
-        const QString user = conn->state().user.toLower();
-        conn->exec("reset session authorization; " + sql + "; set session authorization " + user);
+        conn->exec("reset session authorization; " + sql + "; set session authorization " + m_login.toLower());
     }
 
     void setRolePassword(const QString& role, const QString& password)
@@ -88,6 +88,7 @@ protected:
             .toString();
     }
 
+    QString m_login;
     std::unique_ptr<ScratchDatabase> m_scratch;
     db::SqliteConnection* m_embedded = nullptr;
     std::unique_ptr<db::Connection> conn;
@@ -147,7 +148,7 @@ TEST_P(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
         {"select x from velor_ven.nao_existe", "Tabela ou visão inexistente no banco de dados. Comunique o suporte do sistema."},
         {"select \"naoexiste\" from velor.config_velor", "Coluna inexistente no banco de dados. Comunique o suporte do sistema."},
         {"select 1 / 0 from dual", "Divisão por zero."},
-        {"insert into velor.mensagem_erro (id_mensagem, padrao) values (99, 'x')", "Campo obrigatório não informado."},
+        {"insert into velor.velor_session (c_value) values ('x')", "Campo obrigatório não informado."},
     };
     for (const auto& c : cases) {
         try {
