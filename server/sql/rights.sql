@@ -42,25 +42,26 @@ alter view velor_ven.v_entidade set (security_invoker = true);
 alter view velor_ven.peso_item_pedido set (security_invoker = true);
 
 -- Company-owned tables. The allowed companies are read once per statement
--- (a sub-select the planner runs before the scan), not once per row.
+-- (a sub-select the planner runs before the scan, cast so that it is the
+-- array itself rather than a set to compare with), not once per row.
 alter table velor_ven.romaneio enable row level security;
 create policy empresa_permitida on velor_ven.romaneio
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 alter table velor_ven.pedido enable row level security;
 create policy empresa_permitida on velor_ven.pedido
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 alter table velor_mat.nota_saida enable row level security;
 create policy empresa_permitida on velor_mat.nota_saida
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 alter table velor_mat.nota_entrada enable row level security;
 create policy empresa_permitida on velor_mat.nota_entrada
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 alter table velor_pec.frete_ctrc enable row level security;
 create policy empresa_permitida on velor_pec.frete_ctrc
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 alter table velor_fin.titulo_receber enable row level security;
 create policy empresa_permitida on velor_fin.titulo_receber
-  using (codigo_empresa = any ((select velor.empresas_permitidas())));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 
 -- Rows that belong to a company through their parent row: visible when the
 -- parent is (the parent's own policy applies inside the check).
