@@ -50,9 +50,15 @@ create policy empresa_permitida on velor_ven.romaneio
 alter table velor_ven.pedido enable row level security;
 create policy empresa_permitida on velor_ven.pedido
   using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
+-- An outgoing invoice also shows to the companies whose freight documents
+-- transport it: the document prints its number, whichever company issued
+-- the invoice. The freight documents' own policy picks those documents; the
+-- set is read once per statement, and only for invoices of other companies.
 alter table velor_mat.nota_saida enable row level security;
 create policy empresa_permitida on velor_mat.nota_saida
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
+  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[])
+         or sequencial_nota_saida in (select f.sequencial_nota_saida from velor_pec.frete_ctrc f
+                                       where f.sequencial_nota_saida is not null));
 alter table velor_mat.nota_entrada enable row level security;
 create policy empresa_permitida on velor_mat.nota_entrada
   using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));

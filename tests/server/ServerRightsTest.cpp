@@ -149,11 +149,14 @@ TEST_F(ServerRights, ADeskReadsOnlyItsCompaniesRowsByAnyStatement)
          "from (select generate_series(1, 2000) sequencial_pedido) p",
          "select round(sum(velor_ven.valor_pedido(p.sequencial_pedido))::numeric, 2) from velor_ven.pedido p "
          "where p.codigo_empresa in (%1) and p.sequencial_pedido <= 2000"},
+        // An invoice also shows to the company whose freight document transports it.
         {"outgoing invoices", "select count(*) from velor_mat.nota_saida",
-         "select count(*) from velor_mat.nota_saida where codigo_empresa in (%1)"},
+         "select count(*) from velor_mat.nota_saida where codigo_empresa in (%1) or sequencial_nota_saida in "
+         "(select sequencial_nota_saida from velor_pec.frete_ctrc where codigo_empresa in (%1))"},
         {"electronic invoices", "select count(*) from velor_nfe.nota_fiscal",
          "select count(*) from velor_nfe.nota_fiscal f join velor_mat.nota_saida n using (sequencial_nota_saida) "
-         "where n.codigo_empresa in (%1)"},
+         "where n.codigo_empresa in (%1) or n.sequencial_nota_saida in "
+         "(select sequencial_nota_saida from velor_pec.frete_ctrc where codigo_empresa in (%1))"},
         {"incoming transport documents", "select count(*) from velor_mat.nota_entrada",
          "select count(*) from velor_mat.nota_entrada where codigo_empresa in (%1)"},
         {"freight documents", "select count(*) from velor_pec.frete_ctrc",
