@@ -19,4 +19,5 @@ int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdBackup(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdRestaurar(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdUsuarios(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -24,6 +24,7 @@ namespace {
 const CliCommand kCommands[] = {
     {"init", "velor init --db PASTA [--demo CARGAS]   cria o banco de dados (com dados de demonstração)", cmdInit},
     {"sql", "velor sql --db PASTA COMANDO            executa um comando SQL do banco", cmdSql},
+    {"usuarios", "velor usuarios --db PASTA [--criar LOGIN --empresas N,N | --conceder LOGIN --empresas N | --revogar LOGIN --empresas N | --desativar LOGIN]   lista e administra os logins e suas empresas", cmdUsuarios},
     {"consulta", "velor consulta --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] (--csv ARQ | --xlsx ARQ | --xls ARQ)", cmdConsulta},
     {"painel", "velor painel --db PASTA --empresa N --de dd/mm/aaaa --ate dd/mm/aaaa [--transportadora N] [--veiculo N] [--tolerancia-valor R$] [--tolerancia-percentual P] (--xlsx ARQ | --pdf ARQ | --csv ARQ)", cmdPainel},
     {"imprimir", "velor imprimir --layout varzelo|tombelha (--db PASTA --ctrc N[,N...] | --teste) [--empresa E] (--texto ARQ | --escp ARQ | --pdf ARQ | --impressora FILA) [--deslocamento LINHAS,COLUNAS]", cmdImprimir},

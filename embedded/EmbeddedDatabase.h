@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,32 @@ std::unique_ptr<db::SqliteConnection> openMemoryDatabase(const QString& user = "
 // Stores (or replaces) a login with a salted password hash. Once a database
 // defines a login, openDatabase refuses any other.
 void defineUser(db::SqliteConnection& conn, const QString& user, const QString& password);
+
+// A login of the database with its state and its companies (ascending).
+struct LoginEntry {
+    QString login;    // upper case
+    QString state;    // "ativo", "inativo", or (a permission without a login) "sem senha"
+    QList<long long> companies;
+};
+
+// The logins of the database (velor.usuario) and every user holding a
+// company permission, by name.
+QList<LoginEntry> logins(db::SqliteConnection& conn);
+
+// Administration of the logins, each in one transaction; `login` is in upper
+// case and the companies exist (else nothing changes). Throws
+// std::runtime_error with a Portuguese message, db::DatabaseError on a
+// database failure.
+// A new login with a salted hash of `password` and its companies; refuses
+// an existing login.
+void createLogin(db::SqliteConnection& conn, const QString& login, const QString& password,
+                 const QList<long long>& companies);
+// Adds companies to a known login (and makes it active again).
+void grantCompanies(db::SqliteConnection& conn, const QString& login, const QList<long long>& companies);
+void revokeCompanies(db::SqliteConnection& conn, const QString& login, const QList<long long>& companies);
+// The login no longer opens the folder; its permissions stay. Refuses the
+// last active login, without which the folder would open for anyone.
+void disableLogin(db::SqliteConnection& conn, const QString& login);
 
 // Sets the password of a role (salted hash); an empty password removes it,
 // and a role without a password accepts none.

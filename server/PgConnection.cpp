@@ -141,6 +141,28 @@ QString PgConnection::sessionUser()
     return exec("select session_user").text(0, 0);
 }
 
+QByteArray PgConnection::identifier(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    char* quoted = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+    if (!quoted)
+        fail(QStringLiteral("Nome inválido"));
+    QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+QByteArray PgConnection::literal(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    char* quoted = PQescapeLiteral(m_conn, utf8.constData(), size_t(utf8.size()));
+    if (!quoted)
+        fail(QStringLiteral("Texto inválido"));
+    QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
 QByteArray PgConnection::passwordVerifier(const QString& role, const QString& password)
 {
     char* v = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");

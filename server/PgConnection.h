@@ -55,6 +55,10 @@ public:
 
     // The login of the session.
     QString sessionUser();
+    // `name` quoted as an SQL identifier, and `text` as an SQL literal, by
+    // the connection's own rules (encoding, standard_conforming_strings).
+    QByteArray identifier(const QString& name);
+    QByteArray literal(const QString& text);
     // A SCRAM verifier of `password` for `role`, for ALTER ROLE ... PASSWORD:
     // the password itself never goes to the server as text.
     QByteArray passwordVerifier(const QString& role, const QString& password);

@@ -52,50 +52,6 @@ private:
     PQconninfoOption* m_options;
 };
 
-// The application role the host's after-connect handler enables with SET
-// ROLE: it holds the rights on the database's objects, and each login that
-// is a member of it uses them.
-const char* const kRole = "velor_user";
-
-void setUpRole(PgConnection& pg)
-{
-    const bool exists = pg.exec("select 1 from pg_catalog.pg_roles where rolname = $1", {kRole}).rows() > 0;
-    const QString rolePassword = envValue("VELOR_ROLE_PASSWORD");
-    if (!exists) {
-        const bool mayCreate =
-            pg.exec("select 1 from pg_catalog.pg_roles where rolname = session_user and (rolsuper or rolcreaterole)")
-                .rows()
-            > 0;
-        if (!mayCreate) {
-            if (!rolePassword.isEmpty())
-                throw std::runtime_error(QStringLiteral("O papel %1 não existe no servidor e o usuário não pode "
-                                                        "criá-lo. Peça ao administrador do servidor que o crie.")
-                                             .arg(QString::fromLatin1(kRole).toUpper())
-                                             .toStdString());
-            return;
-        }
-        // Another database's creation may make it at the same moment.
-        pg.exec(QByteArray("do $$ begin create role ") + kRole
-                + " nologin; exception when duplicate_object or unique_violation then null; end $$");
-    }
-    // The role's password is checked by the server when the handler enables
-    // the role: the role then logs in, with the password's verifier only.
-    if (!rolePassword.isEmpty())
-        pg.exec(QByteArray("alter role ") + kRole + " login password '" + pg.passwordVerifier(kRole, rolePassword)
-                + "'");
-    QByteArray grants;
-    QStringList schemas = embedded::schemaNames();
-    schemas << QStringLiteral("velor_host");
-    for (const QString& s : schemas) {
-        const QByteArray name = s.toLatin1();
-        grants += "grant usage on schema " + name + " to " + kRole + ";\n";
-        grants += "grant select, insert, update, delete on all tables in schema " + name + " to " + kRole + ";\n";
-        grants += "grant usage, select on all sequences in schema " + name + " to " + kRole + ";\n";
-        grants += "grant execute on all functions in schema " + name + " to " + kRole + ";\n";
-    }
-    pg.exec(grants);
-}
-
 // Calls `progress` with the part of 0..100 between `from` and `to`.
 std::function<void(int)> share(const std::function<void(int)>& progress, int from, int to)
 {
@@ -181,6 +137,12 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
 
     pg.exec("begin");
     try {
+        const RoleNames roles = roleNames(pg.exec("select current_database()").text(0, 0));
+        prepareRoles(pg, roles, envValue("VELOR_ROLE_PASSWORD"));
+        // Everything below is made as the administrator role, which then
+        // owns it: its members administer the database, and row policies
+        // hold for every other role.
+        pg.exec("set local role " + pg.identifier(roles.admin));
         // The engine's built-ins first: the schemas' date domain and the
         // functions the translated statements call.
         pg.exec(db::serverBuiltinsSql().toUtf8());
@@ -191,8 +153,8 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
         // The weight summary and its triggers after the bulk copy, so that
         // the copy does not weigh each order again for every item it loads.
         pg.exec(sql::kKeptForSpeed);
-        setUpRole(pg);
-        pg.exec("analyze");
+        grantRights(pg, roles);
+        analyzeSchemas(pg);
         pg.exec("commit");
     } catch (...) {
         // Leaves nothing: the failed transaction goes back as a whole.
@@ -239,6 +201,11 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
     }
     if (layout != db::kServerLayoutVersion)
         throw db::DatabaseError(db::layoutMismatchMessage(displayName(uri), layout, db::kServerLayoutVersion));
+    // The host's after-connect statement enables VELOR_USER: on a server
+    // database that is the database's own desk role.
+    auto desks = conn->prepare(QStringLiteral("select velor.papel_mesas() from dual"), {});
+    if (desks->step())
+        conn->state().roleNames.insert(QStringLiteral("VELOR_USER"), desks->value(0).toString());
     return conn;
 }
 

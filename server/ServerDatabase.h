@@ -30,8 +30,10 @@ void checkUri(const QString& uri);
 QString displayName(const QString& uri);
 
 // Creates the database's schemas on an existing, empty server database:
-// the engine's built-ins, the schemas, routines and reference rows, the
-// application role's grants, and the demo data when demoLoads > 0 (the rows
+// the database's two roles (administrator and desks, named after it), the
+// engine's built-ins, the schemas, routines and reference rows owned by the
+// administrator role, the desks' rights and row policies, and the demo
+// data when demoLoads > 0 (the rows
 // the embedded generator makes for the same options, copied in bulk). All
 // in one transaction, so a failure leaves nothing. Refuses, touching
 // nothing, a database that already holds any of the schemas. The demo's

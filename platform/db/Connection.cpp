@@ -530,6 +530,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& hostSql, con
 std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& hostSql, const ParamValues& params)
 {
     dialect::refuseForeignMarkers(hostSql);
+    dialect::refusePasswordStatements(hostSql);
     // Columns of the tables a statement names, as the catalog declares them.
     const dialect::CatalogFn catalog = [this](const QString& table) {
         std::vector<dialect::CatalogColumn> columns;
@@ -594,6 +595,7 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
 
 long long Connection::execute(const QString& hostSql, const ParamValues& params)
 {
+    dialect::refusePasswordStatements(hostSql);
     switch (dialect::classify(hostSql)) {
     case dialect::StatementKind::SetRole:
         return executeSetRole(hostSql);

@@ -42,6 +42,9 @@ struct SessionState {
     QString nlsDateFormat = "DD-MON-RR";
     QHash<QString, QVariant> vars;      // package variables by "PACKAGE.NAME"
     QSet<QString> roles;                // roles enabled by SET ROLE
+    // The engine's role for a role name the host uses (upper case), where a
+    // database names its own (a server database's desk role for VELOR_USER).
+    QHash<QString, QString> roleNames;
     QHash<QString, long long> sequenceValues;  // CURRVAL by "SCHEMA.SEQUENCE"
     QHash<int, long long> rownumCounts;        // rows passed per ROWNUM counter
     int nextRownumCounter = 0;

@@ -516,6 +516,30 @@ void refuseForeignMarkers(const QString& hostSql)
     }
 }
 
+void refusePasswordStatements(const QString& hostSql)
+{
+    if (!hostSql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive)
+        && !hostSql.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+        return;
+    const auto t = tokenize(hostSql);
+    const int verb = nextSolid(t, 0);
+    if (verb < 0 || (!isWord(t[verb], "CREATE") && !isWord(t[verb], "ALTER")))
+        return;
+    const int object = nextSolid(t, verb + 1);
+    if (object < 0 || (!isWord(t[object], "USER") && !isWord(t[object], "ROLE")))
+        return;
+    for (const Token& tok : t) {
+        if (!isWord(tok, "IDENTIFIED") && !isWord(tok, "PASSWORD"))
+            continue;
+        // No part of the statement goes with the error: it holds the password.
+        throw DatabaseError(QStringLiteral("ORA-01031: senhas não são aceitas em comandos SQL; crie logins e troque "
+                                           "senhas com velor usuarios (por exemplo velor usuarios --db BANCO "
+                                           "--criar LOGIN --empresas 1), que envia ao servidor só o verificador da "
+                                           "senha."),
+                            QString(), 1031);
+    }
+}
+
 QStringList blockStatements(const QString& sql)
 {
     const auto t = tokenize(sql);

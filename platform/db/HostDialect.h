@@ -47,6 +47,11 @@ VELOR_ENGINE_API Translation translate(const QString& sql,
 // outside literals, quoted names and comments.
 VELOR_ENGINE_API void refuseForeignMarkers(const QString& hostSql);
 
+// CREATE or ALTER of a USER or ROLE that gives a password (IDENTIFIED BY,
+// PASSWORD): a server would get the password as text, and could log it.
+// Throws ORA-01031 pointing to velor usuarios, without the statement.
+VELOR_ENGINE_API void refusePasswordStatements(const QString& hostSql);
+
 // Statements of an anonymous block "BEGIN s1; s2; END;" (without the ';').
 VELOR_ENGINE_API QStringList blockStatements(const QString& sql);
 

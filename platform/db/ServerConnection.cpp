@@ -579,6 +579,7 @@ private:
     std::unique_ptr<ServerStatement> runStatement(const QString& hostSql, const ParamValues& params)
     {
         dialect::refuseForeignMarkers(hostSql);
+        dialect::refusePasswordStatements(hostSql);
         const auto tr = dialect::translateTyped(
             hostSql, [this](const QString& n) { return hasRoutine(n); },
             [this](const QString& table) { return catalogColumns(table); },
@@ -701,9 +702,10 @@ private:
         if (!dialect::parseSetRole(hostSql, &role, &password))
             throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql, 900);
         role = role.toUpper();
+        const QString serverRole = m_state.roleNames.value(role, role.toLower());
         // The server checks the role's password: a short login as the role.
         ConnectParams check = m_params;
-        check.user = role.toLower();
+        check.user = serverRole;
         check.password = password;
         if (password.isEmpty())
             throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), hostSql,
@@ -719,7 +721,8 @@ private:
                                     hostSql, 1979);
             }
         }
-        char* ident = PQescapeIdentifier(m_conn.get(), role.toLower().toUtf8().constData(), size_t(role.toUtf8().size()));
+        const QByteArray serverRoleUtf8 = serverRole.toUtf8();
+        char* ident = PQescapeIdentifier(m_conn.get(), serverRoleUtf8.constData(), size_t(serverRoleUtf8.size()));
         const QByteArray sql = QByteArray("SET ROLE ") + (ident ? ident : "");
         PQfreemem(ident);
         Result r(PQexec(m_conn.get(), sql.constData()));

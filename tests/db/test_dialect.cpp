@@ -1,3 +1,4 @@
+#include "db/DatabaseError.h"
 #include "db/HostDialect.h"
 #include "db/HostExpressions.h"
 
@@ -183,6 +184,38 @@ TEST(HostDialect, MasksFromIdentifiedByToTheEndOfTheStatement)
               "near \"********\": syntax error (********)");
     EXPECT_EQ(maskSecretsIn("near \"Secretaria\": syntax error", "SET ROLE R IDENTIFIED BY Secret"),
               "near \"Secretaria\": syntax error");
+}
+
+// A statement that would hand a login's password to the server as text is
+// refused, without the statement; the host's SET ROLE and plain statements
+// that merely mention the words pass.
+TEST(HostDialect, RefusesPasswordsInUserAndRoleStatements)
+{
+    const struct {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"ALTER USER ana IDENTIFIED BY Segredo1", true},
+        {"create user ana identified by \"Segredo1\"", true},
+        {"  /* x */ ALTER ROLE ana WITH LOGIN PASSWORD 'Segredo1'", true},
+        {"CREATE ROLE ana PASSWORD 'Segredo1'", true},
+        {"ALTER USER ana ACCOUNT LOCK", false},
+        {"SET ROLE VELOR_USER IDENTIFIED BY Segredo1", false},
+        {"select 'alter user a identified by b' from dual", false},
+        {"update velor.usuario set senha_hash = 'password'", false},
+        {"create table t (password varchar(10))", false},
+    };
+    for (const auto& c : cases) {
+        try {
+            refusePasswordStatements(c.sql);
+            EXPECT_FALSE(c.refused) << c.sql;
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(c.refused) << c.sql;
+            EXPECT_EQ(e.code(), 1031);
+            EXPECT_TRUE(e.message().contains("velor usuarios")) << e.message().toStdString();
+            EXPECT_FALSE((e.message() + e.sql()).contains("Segredo1"));
+        }
+    }
 }
 
 } // namespace

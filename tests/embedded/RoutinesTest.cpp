@@ -29,11 +29,10 @@ protected:
         m_scratch = std::make_unique<ScratchDatabase>();
         server::createDatabase(m_scratch->uri(), 0);
         conn = server::openDatabase(m_scratch->uri(), {}, {});
-        // The test logins reach the objects through the application role.
+        // The test logins are desks of the database: members of its desk role.
         conn->exec("do $$ begin create role ana; exception when duplicate_object then null; end $$;"
                    "do $$ begin create role beto; exception when duplicate_object then null; end $$;"
-                   "grant velor_user to ana, beto;"
-                   "alter role velor_user nologin password null");
+                   "do $$ begin execute format('grant %I to ana, beto', velor.papel_mesas()); end $$");
         login("ANA");
     }
 
@@ -41,6 +40,7 @@ protected:
     // permissions count.
     void login(const QString& user)
     {
+        m_login = user;
         if (m_embedded)
             conn->state().user = user;
         else
@@ -54,16 +54,28 @@ protected:
         return server::openDatabase(m_scratch->uri(), {}, {});
     }
 
+    // Rows a case starts from, written as the database's owner: the desk
+    // logins write none of these tables on a server.
+    void ownerExec(const QString& sql)
+    {
+        if (m_embedded) {
+            conn->exec(sql);
+            return;
+        }
+        conn->exec("reset session authorization; " + sql + "; set session authorization " + m_login.toLower());
+    }
+
     void setRolePassword(const QString& role, const QString& password)
     {
         if (m_embedded) {
             embedded::setRolePassword(*m_embedded, role, password);
             return;
         }
-        // The server keeps the role's password as a login of the role.
-        const QString user = conn->state().user.toLower();
-        conn->exec("reset session authorization; alter role " + role.toLower() + " login password '" + password
-                   + "'; set session authorization " + user);
+        // The server keeps the role's password as a login of the role; the
+        // host's VELOR_USER is the database's desk role.
+        const QString name = role == "VELOR_USER" ? "velor.papel_mesas()" : "'" + role.toLower() + "'";
+        ownerExec("do $$ begin execute format('alter role %I login password %L', " + name + ", '" + password
+                  + "'); end $$");
     }
 
     // The session's date language and format.
@@ -76,6 +88,7 @@ protected:
             .toString();
     }
 
+    QString m_login;
     std::unique_ptr<ScratchDatabase> m_scratch;
     db::SqliteConnection* m_embedded = nullptr;
     std::unique_ptr<db::Connection> conn;
@@ -96,7 +109,7 @@ std::vector<Engine> engines()
 
 TEST_P(Routines, PermissaoEmpresaFollowsTheConnectedUser)
 {
-    conn->exec("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('ANA', 1), ('BETO', 2)");
+    ownerExec("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('ANA', 1), ('BETO', 2)");
     const QString sql = "select VELOR.PERMISSAO_EMPRESA(:c) from dual";
     EXPECT_EQ(queryValue(*conn, sql, param("c", 1.0)).toInt(), 1);
     EXPECT_EQ(queryValue(*conn, sql, param("c", 2.0)).toInt(), 0);
@@ -135,7 +148,7 @@ TEST_P(Routines, MensagemErroKnowsTheEngineErrorsByTheirHostCodes)
         {"select x from velor_ven.nao_existe", "Tabela ou visão inexistente no banco de dados. Comunique o suporte do sistema."},
         {"select \"naoexiste\" from velor.config_velor", "Coluna inexistente no banco de dados. Comunique o suporte do sistema."},
         {"select 1 / 0 from dual", "Divisão por zero."},
-        {"insert into velor.mensagem_erro (id_mensagem, padrao) values (99, 'x')", "Campo obrigatório não informado."},
+        {"insert into velor.velor_session (c_value) values ('x')", "Campo obrigatório não informado."},
     };
     for (const auto& c : cases) {
         try {
@@ -185,8 +198,12 @@ TEST_P(Routines, FailedPostingRecordsAndClearsInconsistencies)
 
 TEST_P(Routines, ValorPedidoSumsItemsToInvoice)
 {
-    conn->exec("insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
-               "quantidade_faturar, preco_unitario) values (1, 10, 1, 2, 2, 10.005), (2, 10, 2, 5, 0, 3), (3, 10, 3, 1, 1.5, 4)");
+    // An order of a company the login is granted: a server shows a desk the
+    // items of such orders only.
+    ownerExec("insert into velor.usuario_empresa (usuario, codigo_empresa) values ('ANA', 1);"
+              "insert into velor_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente) values (10, 1, 1);"
+              "insert into velor_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_produto, quantidade, "
+              "quantidade_faturar, preco_unitario) values (1, 10, 1, 2, 2, 10.005), (2, 10, 2, 5, 0, 3), (3, 10, 3, 1, 1.5, 4)");
     const QString sql = "select velor_ven.valor_pedido(:p) from dual";
     EXPECT_DOUBLE_EQ(queryValue(*conn, sql, param("p", 10.0)).toDouble(), 20.01 + 6.0);
     EXPECT_DOUBLE_EQ(queryValue(*conn, sql, param("p", 11.0)).toDouble(), 0.0);
@@ -195,10 +212,10 @@ TEST_P(Routines, ValorPedidoSumsItemsToInvoice)
 
 TEST_P(Routines, DescriptionsOfEquipmentAndStates)
 {
-    conn->exec("insert into velor_fro.tipo_frota values (1, 'Carreta Baú'); insert into velor_fro.marca values (1, 'Volvo');"
-               "insert into velor_fro.modelo values (1, 1, 'FH 540');"
-               "insert into velor_fro.equipamento (codigo_equipamento, descricao, codigo_tipo, codigo_marca, codigo_modelo) "
-               "values (5, 'Truck 14t', 1, 1, 1), (6, null, 1, 1, 1), (8, ' ', null, null, null)");
+    ownerExec("insert into velor_fro.tipo_frota values (1, 'Carreta Baú'); insert into velor_fro.marca values (1, 'Volvo');"
+              "insert into velor_fro.modelo values (1, 1, 'FH 540');"
+              "insert into velor_fro.equipamento (codigo_equipamento, descricao, codigo_tipo, codigo_marca, codigo_modelo) "
+              "values (5, 'Truck 14t', 1, 1, 1), (6, null, 1, 1, 1), (8, ' ', null, null, null)");
     const QString eq = "select velor_fro.descricao_equipamento(:e) from dual";
     EXPECT_EQ(queryValue(*conn, eq, param("e", 5.0)).toString(), "Truck 14t");
     EXPECT_EQ(queryValue(*conn, eq, param("e", 6.0)).toString(), "Carreta Baú Volvo FH 540");
@@ -227,7 +244,10 @@ TEST_P(Routines, RoleNeedsItsStoredPassword)
     EXPECT_THROW(conn->execute("SET ROLE OUTRO_PAPEL IDENTIFIED BY Senha123"), db::DatabaseError);
     conn->execute("SET ROLE VELOR_USER IDENTIFIED BY Senha123");
     EXPECT_TRUE(conn->state().roles.contains("VELOR_USER"));
-    EXPECT_EQ(queryValue(*conn, "select count(*) from velor.papel where senha_hash like '%s3nha%'").toInt(), 0);
+    if (m_embedded)
+        EXPECT_EQ(queryValue(*conn, "select count(*) from velor.papel where senha_hash like '%s3nha%'").toInt(), 0);
+    else  // a desk never reads the table of role passwords
+        EXPECT_THROW(queryValue(*conn, "select count(*) from velor.papel"), db::DatabaseError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Routines, ::testing::ValuesIn(engines()),

@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,11 +17,16 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& program = VELOR_CLI)
+using Environment = QList<QPair<QString, QString>>;
+
+ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& program = VELOR_CLI,
+               const Environment& extra = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : extra)
+        env.insert(name, value);
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(waitMs)) {
@@ -54,6 +61,8 @@ TEST(ServerPrograms, InitCreatesOnceAndThenRefusesTouchingNothing)
     const ProgramRun made = run({"init", "--db", scratch.uri(), "--demo", "30", "--semente", "5"});
     ASSERT_EQ(made.code, 0) << made.err.toStdString();
     EXPECT_TRUE(made.out.contains("com dados de demonstração")) << made.out.toStdString();
+    // Only the system's tables are analyzed: no server warnings about the catalog's.
+    EXPECT_FALSE((made.out + made.err).contains("WARNING")) << made.err.toStdString();
     auto pg = scratch.connect();
     const char* summary = "select count(*) || '/' || sum(sequencial_romaneio) from velor_ven.romaneio";
     const QString before = pg.exec(summary).text(0, 0);
@@ -135,6 +144,146 @@ TEST_F(BothEngines, PrintsAndConsultationsAreByteIdentical)
         }
         EXPECT_GT(outputs[0].count('\n'), 1) << c.name;
         EXPECT_EQ(outputs[1], outputs[0]) << c.name;
+    }
+}
+
+// The logins' administration on a folder and on a server: create, grant,
+// revoke, disable, list; the password from VELOR_NOVA_SENHA, never from the
+// command line. A folder's administrator logs in with a login of the folder
+// once it has one; a server's is the URI's login.
+TEST_F(BothEngines, UsuariosRoundTripsOnBothEngines)
+{
+    if (noServer())
+        return;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString login = "ana_" + pid;
+    const Environment withPassword = {{"VELOR_NOVA_SENHA", "Senha-Ana-12"}};
+    struct Engine {
+        QString db;
+        QString deskDb;      // how the new login names the database
+        Environment admin;   // how the administrator logs in after the first login
+        Environment desk;
+    };
+    QUrl deskUri(s_server->uri());
+    deskUri.setUserName(login);
+    const Engine engines[] = {
+        {folder(), folder(), {{"VELOR_DB_USER", "chefe"}, {"VELOR_DB_PASSWORD", "Senha-Chefe-1"}},
+         {{"VELOR_DB_USER", login}, {"VELOR_DB_PASSWORD", "Senha-Ana-12"}}},
+        {s_server->uri(), deskUri.toString(), {}, {{"VELOR_DB_PASSWORD", "Senha-Ana-12"}}},
+    };
+    for (const Engine& e : engines) {
+        const std::string where = e.db.toStdString();
+        auto usuarios = [&](const QStringList& args, const Environment& env) {
+            return run(QStringList{"usuarios", "--db", e.db} + args, 300000, VELOR_CLI, env);
+        };
+        const ProgramRun argument = usuarios({"--criar", login, "--empresas", "1", "--senha", "Segredo-9"}, {});
+        EXPECT_EQ(argument.code, 2) << where;
+        EXPECT_TRUE(argument.err.contains("não é aceita na linha de comando")) << argument.err.toStdString();
+        EXPECT_FALSE((argument.out + argument.err).contains("Segredo-9")) << where;
+        const ProgramRun noPassword = usuarios({"--criar", login, "--empresas", "1"}, {});
+        EXPECT_EQ(noPassword.code, 1) << where;
+        EXPECT_TRUE(noPassword.err.contains("VELOR_NOVA_SENHA")) << noPassword.err.toStdString();
+
+        if (!e.admin.isEmpty()) {
+            const ProgramRun chief =
+                usuarios({"--criar", "chefe", "--empresas", "1,2,3"}, {{"VELOR_NOVA_SENHA", "Senha-Chefe-1"}});
+            ASSERT_EQ(chief.code, 0) << chief.err.toStdString();
+        }
+        const Environment& admin = e.admin;
+        Environment creating = admin;
+        creating << withPassword.front();
+        ProgramRun r = usuarios({"--criar", login, "--empresas", "1,3"}, creating);
+        ASSERT_EQ(r.code, 0) << where << ": " << r.err.toStdString();
+        r = usuarios({"--conceder", login, "--empresas", "2"}, admin);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = usuarios({"--revogar", login, "--empresas", "1"}, admin);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = usuarios({}, admin);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("LOGIN\tSITUACAO\tEMPRESAS\n")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(login.toUpper() + "\tativo\t2,3\n")) << where << ": " << r.out.toStdString();
+
+        // The new login reads its companies and is told by name of the others.
+        const QStringList consulta = {"consulta", "--db", e.deskDb, "--de", "01/01/2000", "--ate", "31/12/2099",
+                                      "--csv", "-", "--empresa"};
+        r = run(consulta + QStringList{"2"}, 300000, VELOR_CLI, e.desk);
+        EXPECT_EQ(r.code, 0) << where << ": " << r.err.toStdString();
+        r = run(consulta + QStringList{"1"}, 300000, VELOR_CLI, e.desk);
+        EXPECT_EQ(r.code, 1) << where;
+        EXPECT_TRUE(r.err.contains("O usuário " + login.toUpper() + " não tem permissão para a empresa 1."))
+            << where << ": " << r.err.toStdString();
+
+        r = usuarios({"--desativar", login}, admin);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(usuarios({}, admin).out.contains(login.toUpper() + "\tinativo\t2,3\n")) << where;
+        r = run(consulta + QStringList{"2"}, 300000, VELOR_CLI, e.desk);
+        EXPECT_EQ(r.code, 1) << where << ": a disabled login read the database";
+        r = usuarios({"--conceder", login, "--empresas", "2"}, admin);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(run(consulta + QStringList{"2"}, 300000, VELOR_CLI, e.desk).code, 0) << where;
+    }
+    server::PgConnection(testServerUri(), {}).exec(QString("drop role if exists %1").arg(login).toUtf8());
+}
+
+// A desk login granted one company gets, for it, the very files its
+// administrator gets; all companies (0) are its companies only.
+TEST_F(BothEngines, ADeskGetsTheAdministratorsFilesForItsCompany)
+{
+    if (noServer())
+        return;
+    const QString login = "mesa_" + QString::number(QCoreApplication::applicationPid());
+    const ProgramRun made = run({"usuarios", "--db", s_server->uri(), "--criar", login, "--empresas", "1"}, 300000,
+                                VELOR_CLI, {{"VELOR_NOVA_SENHA", "Senha-Mesa-3"}});
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    QUrl deskUri(s_server->uri());
+    deskUri.setUserName(login);
+    const QDate today = QDate::currentDate();
+    const QString yearFrom = today.addYears(-1).toString("dd/MM/yyyy"), yearTo = today.toString("dd/MM/yyyy");
+    const struct {
+        const char* name;
+        QStringList admin;
+        QStringList desk;
+        const char* outputOption;
+    } cases[] = {
+        {"varzelo documents", {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1"}, {},
+         "--texto"},
+        {"tombelha documents", {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1"}, {},
+         "--texto"},
+        {"a year of the company's loads", {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo}, {},
+         "--csv"},
+        {"a year of all the desk's companies", {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo},
+         {"consulta", "--empresa", "0", "--de", yearFrom, "--ate", yearTo}, "--csv"},
+        {"the freight panel", {"painel", "--empresa", "1", "--de", yearFrom, "--ate", yearTo}, {}, "--csv"},
+    };
+    for (const auto& c : cases) {
+        QByteArray outputs[2];
+        const QStringList args[2] = {c.admin, c.desk.isEmpty() ? c.admin : c.desk};
+        const QString dbs[2] = {s_server->uri(), deskUri.toString()};
+        for (int i = 0; i < 2; ++i) {
+            const QString file = s_dir->filePath(QString("mesa%1.txt").arg(i));
+            const ProgramRun r = run(QStringList{args[i].front(), "--db", dbs[i]} + args[i].mid(1)
+                                         + QStringList{c.outputOption, file},
+                                     300000, VELOR_CLI, i == 1 ? Environment{{"VELOR_DB_PASSWORD", "Senha-Mesa-3"}} : Environment{});
+            ASSERT_EQ(r.code, 0) << c.name << " as " << (i ? "desk" : "administrator") << ": " << r.err.toStdString();
+            outputs[i] = fileBytes(file);
+        }
+        EXPECT_GT(outputs[0].count('\n'), 1) << c.name;
+        EXPECT_EQ(outputs[1], outputs[0]) << c.name;
+    }
+    server::PgConnection(testServerUri(), {}).exec(QString("drop role if exists %1").arg(login).toUtf8());
+}
+
+// A password written in a statement never goes to the engine: velor sql
+// refuses it on both engines and points to velor usuarios.
+TEST_F(BothEngines, SqlRefusesPasswordsInStatements)
+{
+    if (noServer())
+        return;
+    for (const QString& db : {folder(), s_server->uri()}) {
+        const ProgramRun r = run({"sql", "--db", db, "ALTER USER velor_admin IDENTIFIED BY Segredo-55"});
+        EXPECT_EQ(r.code, 1) << db.toStdString();
+        EXPECT_TRUE(r.err.contains("velor usuarios")) << r.err.toStdString();
+        EXPECT_FALSE((r.out + r.err).contains("Segredo-55")) << db.toStdString();
     }
 }
 

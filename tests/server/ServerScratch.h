@@ -32,9 +32,12 @@ public:
     }
     ~ScratchDatabase()
     {
-        if (!m_name.isEmpty())
-            server::PgConnection(testServerUri(), {})
-                .exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_name).toUtf8());
+        if (m_name.isEmpty())
+            return;
+        // The database, then the roles velor init made for it.
+        server::PgConnection admin(testServerUri(), {});
+        admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_name).toUtf8());
+        admin.exec(QStringLiteral("drop role if exists %1_admin, %1_mesas").arg(m_name).toUtf8());
     }
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
@@ -43,6 +46,13 @@ public:
     const QString& uri() const { return m_uri; }
     const QString& name() const { return m_name; }
     server::PgConnection connect() const { return server::PgConnection(m_uri, {}); }
+    // The database's URI with another login.
+    QString uriAs(const QString& login) const
+    {
+        QUrl url(m_uri);
+        url.setUserName(login);
+        return url.toString();
+    }
 
 private:
     QString m_name;
