@@ -371,7 +371,7 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) override
     {
-        ensureLive(hostSql);
+        const TransactionNote note = ensureLive(hostSql);
         return runStatement(hostSql, params);
     }
 
@@ -379,7 +379,7 @@ public:
 
     long long executeStatement(const QString& hostSql, const ParamValues& params) override
     {
-        ensureLive(hostSql);
+        const TransactionNote note = ensureLive(hostSql);
         if (const QString ddl = sequenceDdl(hostSql); !ddl.isEmpty()) {
             try {
                 exec(ddl);
@@ -401,7 +401,7 @@ public:
 
     void exec(const QString& nativeSql) override
     {
-        ensureLive(nativeSql);
+        const TransactionNote note = ensureLive(nativeSql);
         Result r = m_link.exec(nativeSql.toUtf8(), nativeSql);
         check(r, nativeSql);
         forgetCatalog();  // a script may change the catalog anywhere in it
@@ -410,7 +410,7 @@ public:
 
     void callProcedure(const QString& name, const QVariantList& args) override
     {
-        ensureLive(name);
+        const TransactionNote note = ensureLive(name);
         if (!hasRoutine(name))
             throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
         QStringList marks;
@@ -512,14 +512,36 @@ private:
         }
     }
 
+    // Notes, when a statement ends, whether the caller's transaction is
+    // open; a statement that lost the connection leaves what stood before
+    // it (its own transaction, if it made one, is not the caller's).
+    class TransactionNote {
+    public:
+        explicit TransactionNote(ServerConnection& c)
+            : m_owner(c), m_before(PQtransactionStatus(c.m_link.raw()) != PQTRANS_IDLE)
+        {
+        }
+        ~TransactionNote()
+        {
+            m_owner.m_inTransaction = m_owner.m_link.lost() ? m_before
+                                                            : PQtransactionStatus(m_owner.m_link.raw()) != PQTRANS_IDLE;
+        }
+        TransactionNote(const TransactionNote&) = delete;
+        TransactionNote& operator=(const TransactionNote&) = delete;
+
+    private:
+        ServerConnection& m_owner;
+        bool m_before;
+    };
+
     // Connects again, before a statement, when the server ended the session
     // since the last one; the session's settings and roles come back. A
     // transaction the loss ended is not redone: the loss is the statement's
     // failure, and the next statement starts afresh.
-    void ensureLive(const QString& hostSql)
+    [[nodiscard]] TransactionNote ensureLive(const QString& hostSql)
     {
         if (m_link.raw() && m_link.checkAlive())
-            return;
+            return TransactionNote(*this);
         if (m_inTransaction) {
             m_inTransaction = false;
             throw m_link.lostError(dialect::maskSecrets(hostSql), QStringLiteral("a transação em curso foi desfeita"));
@@ -529,6 +551,7 @@ private:
             runParams("SELECT set_config($1, $2, false)", {name, value});
         for (const QString& role : std::as_const(m_state.roles))
             enableRole(role, hostSql);
+        return TransactionNote(*this);
     }
 
     // The session's own settings (the host's date format and language, the
@@ -536,7 +559,6 @@ private:
     // The server lists no custom settings, so they are named here.
     void keepSessionSettings()
     {
-        m_inTransaction = PQtransactionStatus(m_link.raw()) != PQTRANS_IDLE;
         static const char* const names[] = {"velor.nls_date_format", "velor.nls_date_language", "velor.empresa"};
         Result r = run("SELECT current_setting('velor.nls_date_format', true), "
                        "current_setting('velor.nls_date_language', true), current_setting('velor.empresa', true)",
@@ -701,7 +723,6 @@ private:
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR
             && field(r.get(), PG_DIAG_SQLSTATE) == QLatin1String("42P18"))
             r = send(true);
-        m_inTransaction = PQtransactionStatus(m_link.raw()) != PQTRANS_IDLE;
         check(r, hostSql);
         if (changesCatalog(hostSql))
             forgetCatalog();
@@ -787,7 +808,7 @@ private:
 
     long long executeSetRole(const QString& hostSql) override
     {
-        ensureLive(hostSql);
+        const TransactionNote note = ensureLive(hostSql);
         QString role, password;
         if (!dialect::parseSetRole(hostSql, &role, &password))
             throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql, 900);
@@ -820,7 +841,7 @@ private:
     // executeConsistently), or under a savepoint of the caller's.
     long long executeBlock(const QString& hostSql, const ParamValues& params) override
     {
-        ensureLive(hostSql);
+        const TransactionNote note = ensureLive(hostSql);
         class Unit final : public BlockUnit {
         public:
             Unit(ServerConnection& c, const QString& hostSql)
