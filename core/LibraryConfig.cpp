@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace core {
 
 QString libraryConfigFile()
@@ -26,6 +28,8 @@ LibraryConfig LibraryConfig::load()
         c.userName = ini.value(QStringLiteral("User")).toString();
         c.password = ini.value(QStringLiteral("Password")).toString();
         c.rolePassword = ini.value(QStringLiteral("RolePassword")).toString();
+        c.timeoutSeconds = std::max(0, ini.value(QStringLiteral("Timeout")).toInt());
+        c.statementTimeoutSeconds = std::max(0, ini.value(QStringLiteral("StatementTimeout")).toInt());
     }
     auto env = [](const char* name, QString& target) {
         if (qEnvironmentVariableIsSet(name))

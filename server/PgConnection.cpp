@@ -1,6 +1,8 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
+#include "db/ServerConnection.h"
+
 #include <libpq-fe.h>
 
 #include <stdexcept>
@@ -45,8 +47,16 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
     checkUri(uri);
     const QByteArray dbname = uri.toUtf8();
     const QByteArray pw = password.toUtf8();
-    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
-    std::vector<const char*> values{dbname.constData(), "UTF8", "velor"};
+    // The engine's connect timeout and keepalives, before the URI so that
+    // its own values win.
+    const auto options = db::serverConnectOptions(db::serverTimeouts());
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : options) {
+        keys.push_back(k.constData());
+        values.push_back(v.constData());
+    }
+    keys.insert(keys.end(), {"dbname", "client_encoding", "application_name"});
+    values.insert(values.end(), {dbname.constData(), "UTF8", "velor"});
     if (!password.isEmpty()) {
         keys.push_back("password");
         values.push_back(pw.constData());
@@ -65,6 +75,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
             QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(displayName(uri), text).toStdString());
     }
     exec("set client_min_messages = warning");
+    exec(db::serverPinnedSettingsSql());
 }
 
 PgConnection::~PgConnection()
