@@ -9,6 +9,7 @@
 #include "core/SharedRoutines.h"
 #include "grid/CxGrid.h"
 #include "gui/Application.h"
+#include "gui/StatementProgress.h"
 #include "gui/Dialogs.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/SharedLookups.h"
@@ -368,6 +369,8 @@ void TF_ConsultaCargasExpedidas::B_LocalizaClick()
         return;
     gui::HourglassCursor hourglass;
     Qr_RomaneioBeforeOpen();
+    // A long search shows its progress and may be cancelled (Esc or Cancelar).
+    gui::StatementProgress progress(this, QStringLiteral("Localizando as cargas expedidas..."));
     Qr_Romaneio.open();
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -59,6 +61,8 @@ LibraryConfig LibraryConfig::load()
     c.userName = setting("User");
     c.password = setting("Password");
     c.rolePassword = setting("RolePassword");
+    c.timeoutSeconds = std::max(0, setting("Timeout").toInt());
+    c.statementTimeoutSeconds = std::max(0, setting("StatementTimeout").toInt());
     auto env = [](const char* name, QString& target) {
         if (qEnvironmentVariableIsSet(name))
             target = qEnvironmentVariable(name);

@@ -10,8 +10,8 @@ namespace core {
 // None has a built-in value. Read from the environment (VELOR_DB_SERVER,
 // VELOR_DB_USER, VELOR_DB_PASSWORD, VELOR_ROLE_PASSWORD) or, for what the
 // environment leaves out, from the [Database] section (Server, User,
-// Password, RolePassword) of the settings files (librarySettingsFiles()).
-// Never logged or shown.
+// Password, RolePassword, Timeout, StatementTimeout) of the settings files
+// (librarySettingsFiles()). Never logged or shown.
 // The server is a database folder or a URI postgresql://user@host:port/db;
 // for a URI the file's Password is not used (VELOR_DB_PASSWORD, else
 // libpq's .pgpass or service file).
@@ -23,6 +23,11 @@ struct LibraryConfig {
     // The folder of the host's own files (the translation file); load() sets
     // the host executable's folder, and empty means that folder too.
     QString hostFolder;
+    // Server waits in seconds, [Database] Timeout and StatementTimeout; 0
+    // when the file gives none (see db::serverTimeouts: the environment's
+    // VELOR_DB_TIMEOUT and VELOR_DB_STATEMENT_TIMEOUT still win).
+    int timeoutSeconds = 0;
+    int statementTimeoutSeconds = 0;
 
     static LibraryConfig load();
 };

@@ -3,6 +3,7 @@
 #include "HostProcess.h"
 
 #include "db/Query.h"
+#include "db/ServerConnection.h"
 #include "grid/CxGridTexts.h"
 #include "gui/Application.h"
 
@@ -19,6 +20,13 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const core::LibraryConf
     Database1.setDatabaseName(QStringLiteral("Data_Base"));
     Database1.setDriverName(QStringLiteral("ORACLE"));
     Database1.setParams(designTimeParams(config));
+    if (config.timeoutSeconds > 0 || config.statementTimeoutSeconds > 0) {
+        db::ServerTimeouts timeouts;
+        if (config.timeoutSeconds > 0)
+            timeouts.connectSeconds = config.timeoutSeconds;
+        timeouts.statementSeconds = config.statementTimeoutSeconds;
+        db::setServerTimeouts(timeouts);
+    }
     Database1.afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
     DataModuleCreate();
 }

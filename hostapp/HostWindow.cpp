@@ -57,7 +57,7 @@ HostWindow::HostWindow(HostSettings settings, HostSession& session, PluginLibrar
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     auto* info = new QLabel(QStringLiteral("Banco: %1   Usuário: %2   Empresa: %3")
-                                .arg(m_settings.dbFolder, m_settings.user)
+                                .arg(db::maskUriPassword(m_settings.dbFolder), m_settings.user)
                                 .arg(m_settings.company));
     statusBar()->addWidget(info);
     auto* center = new QLabel(QStringLiteral("Escolha uma função nos menus."));

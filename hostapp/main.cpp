@@ -163,6 +163,9 @@ int main(int argc, char** argv)
     s.language = int(*language);
     s.user = cli.value(userOpt);
     s.password = qEnvironmentVariable("VELOR_DB_PASSWORD");
+    // The database as messages name it: a password someone wrote into the
+    // URI is never repeated, on the error output or in a dialog.
+    const QString shownDb = db::maskUriPassword(s.dbFolder);
 
     HostSession session;
     try {
@@ -178,10 +181,10 @@ int main(int argc, char** argv)
             progress->setValue(pct);
         });
     } catch (const db::DatabaseError& e) {
-        return fail(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(s.dbFolder, e.message()), gui);
+        return fail(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(shownDb, e.message()), gui);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2")
-                        .arg(s.dbFolder, QString::fromUtf8(e.what())),
+                        .arg(shownDb, QString::fromUtf8(e.what())),
                     gui);
     }
 
@@ -211,7 +214,7 @@ int main(int argc, char** argv)
         if (!error.isEmpty())
             return fail(QStringLiteral("Sincronização: %1").arg(error), false);
         std::printf("biblioteca %s carregada, sincronizada e encerrada; banco %s\n",
-                    s.pluginPath.toLocal8Bit().constData(), s.dbFolder.toLocal8Bit().constData());
+                    s.pluginPath.toLocal8Bit().constData(), shownDb.toLocal8Bit().constData());
         return 0;
     }
     HostWindow window(s, session, plugin);

@@ -6,6 +6,7 @@
 
 #include "grid/CxGrid.h"
 #include "gui/Application.h"
+#include "gui/StatementProgress.h"
 #include "gui/Dialogs.h"
 
 #include <QCheckBox>
@@ -431,7 +432,8 @@ bool TF_PesquisaGlobal5Report::Localizar()
     }
     MontarConsulta();
     gui::HourglassCursor hourglass;
-    applyFilter(Query.sql(),
+    gui::StatementProgress progress(this, QStringLiteral("Pesquisando..."));
+    applySearch(Query,
                 filterLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseOption()));
     // After the ORDER BY marker, a mere comment, the line still extends the filter.
     if (flagFilterOn())

@@ -45,8 +45,7 @@ QString Predicado(const QString& operador, const QString& valor)
     return operador + u' ' + sqlStringLiteral(w) + u' ';
 }
 
-QString filterLine(const QString& fieldName, const QString& operador, const QString& typed,
-                   CaseOption caseOption)
+SearchFilter filterLine(const QString& fieldName, const QString& operador, const QString& typed, CaseOption caseOption)
 {
     const QString column = sqlQuotedIdentifier(fieldName);
     QString expression;
@@ -65,7 +64,21 @@ QString filterLine(const QString& fieldName, const QString& operador, const QStr
         value = typed;
         break;
     }
-    return QStringLiteral("WHERE ") + expression + u' ' + Predicado(operador, value);
+    const QString w = value.trimmed();
+    const QString param = u':' + QString::fromUtf16(kSearchParam) + u' ';
+    if (operador == u"Contendo")
+        return {QStringLiteral("WHERE ") + expression + QStringLiteral(" LIKE ") + param, u'%' + w + u'%'};
+    if (operador == u"Iniciado")
+        return {QStringLiteral("WHERE ") + expression + QStringLiteral(" LIKE ") + param, w + u'%'};
+    if (operador == u"Finalizado")
+        return {QStringLiteral("WHERE ") + expression + QStringLiteral(" LIKE ") + param, u'%' + w};
+    return {QStringLiteral("WHERE ") + expression + u' ' + operador + u' ' + param, w};
+}
+
+void applySearch(db::Query& query, const SearchFilter& filter)
+{
+    applyFilter(query.sql(), filter.line);
+    query.paramByName(QString::fromUtf16(kSearchParam)).setAsString(filter.value);
 }
 
 void applyFilter(db::SqlLines& sql, const QString& line)

@@ -3,14 +3,15 @@
 #include <QString>
 
 namespace db {
+class Query;
 class SqlLines;
 }
 
 // The search and sort clauses that the lookup dialogs write into their own
-// statements. The user's text enters a statement only as a string literal
-// with its single quotes doubled, and a field name only as a double-quoted
-// identifier with its double quotes doubled, so no input can change the
-// statement's structure.
+// statements. The user's search text never enters a statement: it is bound
+// as a parameter. A field name enters only as a double-quoted identifier
+// with its double quotes doubled. So no input can change the statement's
+// structure, whatever the database's settings for string literals.
 namespace lookup {
 
 // Comment lines that mark where a statement's filter and ordering go. A
@@ -34,12 +35,27 @@ QString Predicado(const QString& operador, const QString& valor);
 // How a search treats letter case.
 enum class CaseOption { Maiusculas, Minusculas, Identico };
 
-// The filter line "WHERE <column> <comparison>" for the result field
-// `fieldName`: with Maiusculas the typed value is upper-cased and compared
-// with UPPER of the field, with Minusculas both are lower-cased, with
-// Identico both are taken as they are.
-QString filterLine(const QString& fieldName, const QString& operador, const QString& typed,
-                   CaseOption caseOption);
+// The parameter a search's value is bound to.
+inline constexpr const char16_t* kSearchParam = u"PESQUISA_VALOR";
+
+// A search's filter line and the value bound to its parameter.
+struct SearchFilter {
+    QString line;
+    QString value;
+};
+
+// The filter "WHERE <column> <comparison> :PESQUISA_VALOR" for the result
+// field `fieldName`, and its value: the comparison of Predicado (LIKE for
+// "Contendo", "Iniciado", "Finalizado", with the value's "%" placed as
+// there; any other text is the operator itself) and the value `typed`
+// trimmed. With Maiusculas the value is upper-cased and compared with UPPER
+// of the field, with Minusculas both are lower-cased, with Identico both
+// are taken as they are.
+SearchFilter filterLine(const QString& fieldName, const QString& operador, const QString& typed, CaseOption caseOption);
+
+// Puts the search `filter` in place of the previous one (see applyFilter)
+// and binds its value.
+void applySearch(db::Query& query, const SearchFilter& filter);
 
 // Puts `line` in place of the previous filter: the last WHERE marker and
 // what follows it up to the last ORDER BY marker are replaced by the WHERE

@@ -4,6 +4,7 @@
 #include "MenuKeys.h"
 
 #include "gui/Application.h"
+#include "gui/StatementProgress.h"
 #include "grid/DBGrid.h"
 
 #include <QButtonGroup>
@@ -201,7 +202,8 @@ void WordSearchLookup::showEvent(QShowEvent* event)
 bool WordSearchLookup::Localizar()
 {
     gui::HourglassCursor hourglass;
-    applyFilter(Query.sql(),
+    gui::StatementProgress progress(this, QStringLiteral("Pesquisando..."));
+    applySearch(Query,
                 filterLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseOption()));
     Query.open();
     if (!m_variant.closesOnOneRow || Query.isEmpty())

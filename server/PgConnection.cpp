@@ -2,6 +2,7 @@
 #include "server/ServerDatabase.h"
 
 #include "db/ServerMessages.h"
+#include "db/ServerConnection.h"
 
 #include <libpq-fe.h>
 
@@ -49,8 +50,16 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
         throw std::runtime_error(problem.toStdString());
     const QByteArray dbname = uri.toUtf8();
     const QByteArray pw = password.toUtf8();
-    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
-    std::vector<const char*> values{dbname.constData(), "UTF8", "velor"};
+    // The engine's connect timeout and keepalives, before the URI so that
+    // its own values win.
+    const auto options = db::serverConnectOptions(db::serverTimeouts());
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : options) {
+        keys.push_back(k.constData());
+        values.push_back(v.constData());
+    }
+    keys.insert(keys.end(), {"dbname", "client_encoding", "application_name"});
+    values.insert(values.end(), {dbname.constData(), "UTF8", "velor"});
     if (!password.isEmpty()) {
         keys.push_back("password");
         values.push_back(pw.constData());
@@ -68,6 +77,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password)
         throw std::runtime_error(db::connectFailure(text, displayName(uri)).message().toStdString());
     }
     exec("set client_min_messages = warning");
+    exec(db::serverPinnedSettingsSql());
 }
 
 PgConnection::~PgConnection()

@@ -7,6 +7,7 @@
 #include "HostFunctions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUuid>
 #include <sqlite3.h>
@@ -82,6 +83,8 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
         host = QStringLiteral("ORA-00955: name is already used by an existing object");
     else if (msg.startsWith(QLatin1String("database is locked")) || msg.startsWith(QLatin1String("database table is locked")))
         host = QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    else if (msg == QLatin1String("interrupted"))
+        host = QStringLiteral("ORA-01013: comando cancelado a pedido do usuário");
     else if (msg.startsWith(QLatin1String("attempt to write a readonly database")))
         host = QStringLiteral("ORA-16000: database open for read-only access");
     else if (msg.contains(QLatin1String("do not have the same number of result columns")))
@@ -128,7 +131,7 @@ void SqliteStatement::setResultHints(std::vector<DataType> types, QStringList na
 
 bool SqliteStatement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = m_conn.timedStep(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -373,14 +376,79 @@ private:
 
 Connection::~Connection() = default;
 
-SqliteConnection::SqliteConnection(sqlite3* db, QString folder) : m_db(db), m_folder(std::move(folder))
+// The embedded engine's wait: SQLite calls back every few thousand steps of
+// a statement, and the watcher is told at most every 50 ms.
+struct EmbeddedWait {
+    SqliteConnection* conn = nullptr;
+    QElapsedTimer sinceStep;
+    qint64 lastTold = 0;
+};
+
+namespace {
+
+thread_local Connection::WaitWatcher t_waitWatcher;
+
+int embeddedProgress(void* data)
+{
+    auto* wait = static_cast<EmbeddedWait*>(data);
+    const Connection::WaitWatcher& watcher = Connection::waitWatcher();
+    if (!watcher || !wait->sinceStep.isValid())
+        return 0;
+    const qint64 elapsed = wait->sinceStep.elapsed();
+    if (elapsed - wait->lastTold >= 50) {
+        wait->lastTold = elapsed;
+        try {
+            watcher(*wait->conn, int(elapsed));
+        } catch (...) {
+            return 1;  // nothing may cross SQLite's frames: the statement stops instead
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void Connection::setWaitWatcher(WaitWatcher watcher)
+{
+    t_waitWatcher = std::move(watcher);
+}
+
+const Connection::WaitWatcher& Connection::waitWatcher()
+{
+    return t_waitWatcher;
+}
+
+SqliteConnection::SqliteConnection(sqlite3* db, QString folder)
+    : m_db(db), m_folder(std::move(folder)), m_wait(std::make_unique<EmbeddedWait>())
 {
     m_state.sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_wait->conn = this;
+    sqlite3_progress_handler(m_db, 4000, embeddedProgress, m_wait.get());
+}
+
+void SqliteConnection::cancel()
+{
+    sqlite3_interrupt(m_db);
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_close_v2(m_db);
+}
+
+int SqliteConnection::timedStep(sqlite3_stmt* stmt)
+{
+    // A step inside another (a routine's statement) belongs to the outer wait.
+    const bool outer = !m_wait->sinceStep.isValid();
+    if (outer) {
+        m_wait->sinceStep.start();
+        m_wait->lastTold = 0;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (outer)
+        m_wait->sinceStep.invalidate();
+    return rc;
 }
 
 namespace {

@@ -19,6 +19,8 @@ struct sqlite3_stmt;
 
 namespace db {
 
+struct EmbeddedWait;
+
 // Named parameter values of one statement; names are matched without regard
 // to case (keys are kept in lower case).
 class VELOR_ENGINE_API ParamValues {
@@ -146,6 +148,21 @@ public:
     // Calls a stored procedure directly.
     virtual void callProcedure(const QString& name, const QVariantList& args) = 0;
 
+    // Asks the statement running on this connection to stop: it then fails
+    // with ORA-01013 and the connection stays usable. Safe to call from any
+    // thread and from a wait watcher; without a running statement it does
+    // nothing.
+    virtual void cancel() = 0;
+
+    // Called on the thread that runs a statement, about every 50 ms while
+    // the statement waits on the engine, with the time waited so far: a
+    // screen shows its progress there and may call cancel(). One watcher per
+    // thread; an empty one removes it. The watcher must not run statements
+    // on the waiting connection.
+    using WaitWatcher = std::function<void(Connection& conn, int elapsedMs)>;
+    static void setWaitWatcher(WaitWatcher watcher);
+    static const WaitWatcher& waitWatcher();
+
 protected:
     Connection() = default;
 
@@ -226,6 +243,9 @@ public:
     // Plain SQLite text.
     void exec(const QString& sqliteSql) override;
     void callProcedure(const QString& name, const QVariantList& args) override;
+    void cancel() override;
+    // sqlite3_step with the wait watcher told while it runs.
+    int timedStep(sqlite3_stmt* stmt);
 
 private:
     friend class Connection;
@@ -242,6 +262,7 @@ private:
     QSet<QString> m_functions;                 // upper-case dotted names
     QHash<QString, ProcedureFn> m_procedures;  // upper-case dotted names
     RoleCheckFn m_roleCheck;
+    std::unique_ptr<EmbeddedWait> m_wait;
 };
 
 // Name under which a dotted routine is registered with the engine.

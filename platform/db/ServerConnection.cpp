@@ -5,15 +5,21 @@
 #include "HostDialect.h"
 #include "HostExpressions.h"
 #include "ServerMessages.h"
+#include "ServerLink.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 extern const char* const velorServerBuiltinsSql;  // generated from server/builtins.sql
 
@@ -41,15 +47,8 @@ enum : Oid {
     kNumeric = 1700,
 };
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-struct ConnDeleter {
-    void operator()(PGconn* c) const { PQfinish(c); }
-};
-using PgConn = std::unique_ptr<PGconn, ConnDeleter>;
+using server_link::ConnectParams;
+using server_link::Result;
 
 QString field(const PGresult* r, int code)
 {
@@ -137,6 +136,10 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         set(12899, QStringLiteral("ORA-12899: value too large for column"));
     else if (state == QLatin1String("55P03"))
         set(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    else if (state == QLatin1String("40001"))
+        set(8177, QStringLiteral("ORA-08177: can't serialize access for this transaction"));
+    else if (state == QLatin1String("57014"))
+        set(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
     else if (state == QLatin1String("40P01"))
         set(60, QStringLiteral("ORA-00060: deadlock detected while waiting for resource"));
     else if (state == QLatin1String("25006"))
@@ -327,50 +330,25 @@ private:
     QStringList m_names;
 };
 
-// Keywords of libpq's connection parameters that the driver sets itself.
-struct ConnectParams {
-    QString uri;
-    QString user;
-    QString password;
-};
-
-PGconn* connectWith(const ConnectParams& p)
-{
-    const QByteArray uri = p.uri.toUtf8(), user = p.user.toUtf8(), password = p.password.toUtf8();
-    std::vector<const char*> keys = {"dbname", "application_name", "client_encoding"};
-    std::vector<const char*> values = {uri.constData(), "velor", "UTF8"};
-    if (!p.user.isEmpty()) {
-        keys.push_back("user");
-        values.push_back(user.constData());
-    }
-    if (!p.password.isEmpty()) {
-        keys.push_back("password");
-        values.push_back(password.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 1);
-}
-
-// A failed login in the host's words; other failures say where it failed.
-DatabaseError loginError(PGconn* c, const QString& uri)
-{
-    return connectFailure(QString::fromUtf8(PQerrorMessage(c)), uri);
-}
-
 class ServerConnection final : public Connection {
 public:
-    ServerConnection(PGconn* conn, ConnectParams params, QStringList schemas)
-        : m_conn(conn), m_params(std::move(params))
+    ServerConnection(ConnectParams params, const QString& shownUri, QStringList schemas)
+        : m_link(std::move(params), shownUri)
     {
         m_schemas = std::move(schemas);
+        m_link.onWait = [this](int elapsedMs) {
+            if (const WaitWatcher& watcher = waitWatcher())
+                watcher(*this, elapsedMs);
+        };
     }
 
     Engine engine() const override { return Engine::Server; }
 
+    // Connects and sets the session up: the pinned settings, the login and
+    // identity, the driver's own settings and the routines.
     void start()
     {
-        PQsetNoticeProcessor(m_conn.get(), [](void*, const char*) {}, nullptr);
+        m_link.open();
         Result r = run("SELECT upper(session_user), pg_backend_pid()::text || '-' || "
                        "floor(extract(epoch FROM pg_postmaster_start_time()) * 1000)::bigint::text || '-' || "
                        "floor(extract(epoch FROM clock_timestamp()) * 1000000)::bigint::text",
@@ -394,11 +372,15 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& hostSql, const ParamValues& params) override
     {
+        const TransactionNote note = ensureLive(hostSql);
         return runStatement(hostSql, params);
     }
 
+    void cancel() override { m_link.cancel(); }
+
     long long executeStatement(const QString& hostSql, const ParamValues& params) override
     {
+        const TransactionNote note = ensureLive(hostSql);
         if (const QString ddl = sequenceDdl(hostSql); !ddl.isEmpty()) {
             try {
                 exec(ddl);
@@ -409,20 +391,27 @@ public:
             }
             return 0;
         }
+        if (isDml(hostSql) && PQtransactionStatus(m_link.raw()) == PQTRANS_IDLE)
+            return executeConsistently(hostSql, [&] {
+                runStatement(hostSql, params);
+                return m_lastChanged;
+            });
         runStatement(hostSql, params);
         return m_lastChanged;
     }
 
     void exec(const QString& nativeSql) override
     {
-        const QByteArray text = nativeSql.toUtf8();
-        Result r(PQexec(m_conn.get(), text.constData()));
+        const TransactionNote note = ensureLive(nativeSql);
+        Result r = m_link.exec(nativeSql.toUtf8(), nativeSql);
         check(r, nativeSql);
         forgetCatalog();  // a script may change the catalog anywhere in it
+        keepSessionSettings();
     }
 
     void callProcedure(const QString& name, const QVariantList& args) override
     {
+        const TransactionNote note = ensureLive(name);
         if (!hasRoutine(name))
             throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
         QStringList marks;
@@ -432,6 +421,7 @@ public:
             values.set(QStringLiteral("a%1").arg(i + 1), TypedValue{DataType::Unknown, args[i]});
         }
         runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, marks.join(QLatin1String(", "))), values);
+        keepSessionSettings();
     }
 
 private:
@@ -443,7 +433,7 @@ private:
     void check(const Result& r, const QString& shownSql)
     {
         if (!r)
-            throw connectionError(m_conn.get(), shownSql);
+            throw connectionError(m_link.raw(), shownSql);
         const auto st = PQresultStatus(r.get());
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
             return;
@@ -452,7 +442,7 @@ private:
 
     Result run(const char* sql, const QString& shownSql)
     {
-        Result r(PQexec(m_conn.get(), sql));
+        Result r = m_link.exec(sql, shownSql);
         check(r, shownSql);
         return r;
     }
@@ -462,9 +452,136 @@ private:
         std::vector<const char*> values;
         for (const auto& a : args)
             values.push_back(a.constData());
-        Result r(PQexecParams(m_conn.get(), sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-        check(r, QString::fromUtf8(sql));
+        const QString shown = QString::fromUtf8(sql);
+        Result r = m_link.exec(sql, shown, int(values.size()), nullptr, values.data());
+        check(r, shown);
         return r;
+    }
+
+    // A catalog read whose failure the caller reads as "nothing known".
+    Result lookUp(const char* sql, const QByteArray& arg)
+    {
+        const char* values[] = {arg.constData()};
+        return m_link.exec(sql, QString::fromUtf8(sql), 1, nullptr, values);
+    }
+
+    static bool isDml(const QString& hostSql)
+    {
+        const QString w = dialect::firstWord(hostSql);
+        return w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")
+               || w == QLatin1String("MERGE");
+    }
+
+    // Runs `unit` (one autocommit statement or block) as the host runs it:
+    // on a snapshot of its own (repeatable read), started again from a new
+    // snapshot when a row it changes was changed by another session after
+    // the snapshot was taken, so its reads see that session's work. Readers
+    // take no part: they never wait.
+    long long executeConsistently(const QString& hostSql, const std::function<long long()>& unit)
+    {
+        return retrying([&] {
+            run("BEGIN ISOLATION LEVEL REPEATABLE READ", hostSql);
+            try {
+                const long long changed = unit();
+                run("COMMIT", hostSql);
+                return changed;
+            } catch (const DatabaseError&) {
+                if (!m_link.lost())
+                    m_link.exec("ROLLBACK", hostSql);
+                throw;
+            }
+        });
+    }
+
+    // Runs `unit`, a transaction of its own undone when it fails, again
+    // while it fails for meeting another session's write (a serialization
+    // failure or a deadlock), a bounded number of times.
+    long long retrying(const std::function<long long()>& unit)
+    {
+        constexpr int kAttempts = 100;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return unit();
+            } catch (const DatabaseError& e) {
+                if (!(e.code() == 8177 || e.code() == 60) || m_link.lost() || attempt == kAttempts)
+                    throw;
+            }
+            // A short, growing, random pause, so that the writers that met
+            // do not meet again in the same order.
+            const int most = std::min(50, 2 * attempt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(most)));
+        }
+    }
+
+    // Notes, when a statement ends, whether the caller's transaction is
+    // open; a statement that lost the connection leaves what stood before
+    // it (its own transaction, if it made one, is not the caller's).
+    class TransactionNote {
+    public:
+        explicit TransactionNote(ServerConnection& c)
+            : m_owner(c), m_before(PQtransactionStatus(c.m_link.raw()) != PQTRANS_IDLE)
+        {
+        }
+        ~TransactionNote()
+        {
+            m_owner.m_inTransaction = m_owner.m_link.lost() ? m_before
+                                                            : PQtransactionStatus(m_owner.m_link.raw()) != PQTRANS_IDLE;
+        }
+        TransactionNote(const TransactionNote&) = delete;
+        TransactionNote& operator=(const TransactionNote&) = delete;
+
+    private:
+        ServerConnection& m_owner;
+        bool m_before;
+    };
+
+    // Connects again, before a statement, when the server ended the session
+    // since the last one; the session's settings and roles come back. A
+    // transaction the loss ended is not redone: the loss is the statement's
+    // failure, and the next statement starts afresh.
+    [[nodiscard]] TransactionNote ensureLive(const QString& hostSql)
+    {
+        if (m_link.raw() && m_link.checkAlive())
+            return TransactionNote(*this);
+        if (m_inTransaction) {
+            m_inTransaction = false;
+            throw m_link.lostError(dialect::maskSecrets(hostSql), QStringLiteral("a transação em curso foi desfeita"));
+        }
+        start();
+        for (const auto& [name, value] : m_settings)
+            runParams("SELECT set_config($1, $2, false)", {name, value});
+        for (const QString& role : std::as_const(m_state.roles))
+            enableRole(role, hostSql);
+        return TransactionNote(*this);
+    }
+
+    // The session's own settings (the host's date format and language, the
+    // company) as they stand, so that a new connection takes them again.
+    // The server lists no custom settings, so they are named here.
+    void keepSessionSettings()
+    {
+        static const char* const names[] = {"velor.nls_date_format", "velor.nls_date_language", "velor.empresa"};
+        Result r = run("SELECT current_setting('velor.nls_date_format', true), "
+                       "current_setting('velor.nls_date_language', true), current_setting('velor.empresa', true)",
+                       {});
+        m_settings.clear();
+        for (int i = 0; i < int(std::size(names)); ++i)
+            if (!PQgetisnull(r.get(), 0, i))
+                m_settings.emplace_back(QByteArray(names[i]), QByteArray(PQgetvalue(r.get(), 0, i)));
+    }
+
+    // Enables the host's role `role` as the server role it stands for here
+    // (the database's own desk role for VELOR_USER).
+    void enableRole(const QString& role, const QString& hostSql)
+    {
+        const QByteArray serverRole = m_state.roleNames.value(role, role.toLower()).toUtf8();
+        char* ident = PQescapeIdentifier(m_link.raw(), serverRole.constData(), size_t(serverRole.size()));
+        const QByteArray sql = QByteArray("SET ROLE ") + (ident ? ident : "");
+        PQfreemem(ident);
+        Result r = m_link.exec(sql, hostSql);
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role), hostSql,
+                                1924);
     }
 
     // Routines of the library's schemas: SCHEMA.PACKAGE__NAME is the
@@ -497,14 +614,12 @@ private:
         const QString name = table.contains(u'.') ? table.toLower()
                                                   : m_schemas.value(0, QStringLiteral("velor")).toLower() + u'.' + table.toLower();
         const QByteArray relation = name.toUtf8();
-        const char* values[] = {relation.constData()};
-        Result r(PQexecParams(m_conn.get(),
-                              "SELECT a.attname, t.typname, tn.nspname, bt.typname FROM pg_attribute a "
-                              "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
-                              "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype "
-                              "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
-                              "ORDER BY a.attnum",
-                              1, nullptr, values, nullptr, nullptr, 0));
+        Result r = lookUp("SELECT a.attname, t.typname, tn.nspname, bt.typname FROM pg_attribute a "
+                          "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
+                          "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype "
+                          "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+                          "ORDER BY a.attnum",
+                          relation);
         if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
             for (int i = 0; i < PQntuples(r.get()); ++i) {
                 const QString type = text(r.get(), i, 1), schema = text(r.get(), i, 2), base = text(r.get(), i, 3);
@@ -536,12 +651,11 @@ private:
         if (it == m_tableTypes.constEnd()) {
             QHash<int, DataType> types;
             const QByteArray oid = QByteArray::number(table);
-            const char* values[] = {oid.constData()};
-            Result r(PQexecParams(m_conn.get(),
-                                  "SELECT a.attnum, t.typname, tn.nspname, coalesce(bt.oid, t.oid) FROM pg_attribute a "
-                                  "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
-                                  "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype WHERE a.attrelid = $1::oid AND a.attnum > 0",
-                                  1, nullptr, values, nullptr, nullptr, 0));
+            Result r = lookUp(
+                "SELECT a.attnum, t.typname, tn.nspname, coalesce(bt.oid, t.oid) FROM pg_attribute a "
+                "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
+                "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype WHERE a.attrelid = $1::oid AND a.attnum > 0",
+                oid);
             if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
                 for (int i = 0; i < PQntuples(r.get()); ++i) {
                     const bool date = text(r.get(), i, 2) == QLatin1String("velor_host")
@@ -604,8 +718,8 @@ private:
                 lengths.push_back(int(b.data.size()));
                 formats.push_back(b.binary ? 1 : 0);
             }
-            return Result(PQexecParams(m_conn.get(), sql.constData(), int(bound.size()), types.data(), values.data(),
-                                       lengths.data(), formats.data(), 0));
+            return m_link.exec(sql, shownSql, int(bound.size()), types.data(), values.data(), lengths.data(),
+                               formats.data());
         };
         Result r = send(false);
         // A parameter the statement gives no type (a bare ":p" in a select
@@ -698,20 +812,21 @@ private:
 
     long long executeSetRole(const QString& hostSql) override
     {
+        const TransactionNote note = ensureLive(hostSql);
         QString role, password;
         if (!dialect::parseSetRole(hostSql, &role, &password))
             throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), hostSql, 900);
         role = role.toUpper();
         const QString serverRole = m_state.roleNames.value(role, role.toLower());
         // The server checks the role's password: a short login as the role.
-        ConnectParams check = m_params;
+        ConnectParams check = m_link.params();
         check.user = serverRole;
         check.password = password;
         if (password.isEmpty())
             throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), hostSql,
                                 1979);
         {
-            PgConn probe(connectWith(check));
+            server_link::PgConn probe = server_link::connect(check, m_link.timeouts());
             if (!probe || PQstatus(probe.get()) != CONNECTION_OK) {
                 const QString why = probe ? QString::fromUtf8(PQerrorMessage(probe.get())).trimmed() : QString();
                 if (why.contains(QLatin1String("does not exist")))
@@ -721,28 +836,23 @@ private:
                                     hostSql, 1979);
             }
         }
-        const QByteArray serverRoleUtf8 = serverRole.toUtf8();
-        char* ident = PQescapeIdentifier(m_conn.get(), serverRoleUtf8.constData(), size_t(serverRoleUtf8.size()));
-        const QByteArray sql = QByteArray("SET ROLE ") + (ident ? ident : "");
-        PQfreemem(ident);
-        Result r(PQexec(m_conn.get(), sql.constData()));
-        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-            throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role), hostSql,
-                                1924);
+        enableRole(role, hostSql);
         m_state.roles.insert(role);
         return 0;
     }
 
     // An anonymous block of procedure calls and DML runs as one unit: in
-    // a transaction of its own, or under a savepoint of the caller's.
+    // a transaction of its own, as consistent as one statement (see
+    // executeConsistently), or under a savepoint of the caller's.
     long long executeBlock(const QString& hostSql, const ParamValues& params) override
     {
+        const TransactionNote note = ensureLive(hostSql);
         class Unit final : public BlockUnit {
         public:
             Unit(ServerConnection& c, const QString& hostSql)
-                : m_owner(c), m_nested(PQtransactionStatus(c.m_conn.get()) == PQTRANS_INTRANS)
+                : m_owner(c), m_nested(PQtransactionStatus(c.m_link.raw()) == PQTRANS_INTRANS)
             {
-                c.run(m_nested ? "SAVEPOINT velor_block" : "BEGIN", hostSql);
+                c.run(m_nested ? "SAVEPOINT velor_block" : "BEGIN ISOLATION LEVEL REPEATABLE READ", hostSql);
                 try {
                     c.run("SELECT set_config('velor.in_block', '1', true)", hostSql);
                 } catch (...) {
@@ -764,10 +874,16 @@ private:
         private:
             void undo()
             {
-                PGconn* pg = m_owner.m_conn.get();
-                PQclear(PQexec(pg, m_nested ? "ROLLBACK TO SAVEPOINT velor_block" : "ROLLBACK"));
-                if (m_nested)
-                    PQclear(PQexec(pg, "RELEASE SAVEPOINT velor_block"));
+                // Nothing to undo on a lost connection: the server did it.
+                try {
+                    if (m_owner.m_link.lost())
+                        return;
+                    m_owner.m_link.exec(m_nested ? "ROLLBACK TO SAVEPOINT velor_block" : "ROLLBACK", {});
+                    if (m_nested && !m_owner.m_link.lost())
+                        m_owner.m_link.exec("RELEASE SAVEPOINT velor_block", {});
+                } catch (const DatabaseError&) {
+                    // the loss is the failing statement's to tell
+                }
             }
 
             ServerConnection& m_owner;
@@ -783,11 +899,15 @@ private:
         engine.call = [&](const QString& name, const QString& args) {
             runStatement(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(name, args), params);
         };
-        return runBlock(hostSql, engine);
+        const bool own = PQtransactionStatus(m_link.raw()) == PQTRANS_IDLE;
+        const long long changed = own ? retrying([&] { return runBlock(hostSql, engine); }) : runBlock(hostSql, engine);
+        keepSessionSettings();
+        return changed;
     }
 
-    PgConn m_conn;
-    ConnectParams m_params;
+    server_link::Link m_link;
+    bool m_inTransaction = false;  // a caller's transaction was open after the last statement
+    std::vector<std::pair<QByteArray, QByteArray>> m_settings;  // see keepSessionSettings
     QHash<QString, bool> m_routines;  // upper-case dotted name -> is a procedure
     QHash<QString, std::vector<dialect::CatalogColumn>> m_catalog;
     QHash<Oid, QHash<int, DataType>> m_tableTypes;
@@ -813,18 +933,40 @@ std::unique_ptr<Connection> openServerConnection(const QString& uri, const QStri
     if (!url.isValid() || !url.password().isEmpty() || uri.contains(QLatin1String("password="), Qt::CaseInsensitive))
         throw DatabaseError(QStringLiteral("O endereço do servidor não pode conter senha; use VELOR_DB_PASSWORD ou o "
                                            "arquivo .pgpass."));
-    QString shownUri = url.toString(QUrl::RemoveQuery);
     if (const QString problem = openPasswordFileProblem(uri, password); !problem.isEmpty())
         throw DatabaseError(problem, {}, 1017);
-    ConnectParams params{uri, user, password};
-    PgConn conn(connectWith(params));
-    if (!conn)
-        throw DatabaseError(QStringLiteral("Sem memória para conectar ao servidor %1").arg(shownUri));
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw loginError(conn.get(), shownUri);
-    auto c = std::make_unique<ServerConnection>(conn.release(), std::move(params), schemas);
+    auto c = std::make_unique<ServerConnection>(ConnectParams{uri, user, password}, url.toString(QUrl::RemoveQuery),
+                                                schemas);
     c->start();
     return c;
+}
+
+namespace {
+
+std::mutex g_timeoutsMutex;
+ServerTimeouts g_timeouts;
+
+} // namespace
+
+ServerTimeouts serverTimeouts()
+{
+    ServerTimeouts t;
+    {
+        const std::lock_guard<std::mutex> lock(g_timeoutsMutex);
+        t = g_timeouts;
+    }
+    bool ok = false;
+    if (const int v = qEnvironmentVariableIntValue("VELOR_DB_TIMEOUT", &ok); ok && v > 0)
+        t.connectSeconds = v;
+    if (const int v = qEnvironmentVariableIntValue("VELOR_DB_STATEMENT_TIMEOUT", &ok); ok && v >= 0)
+        t.statementSeconds = v;
+    return t;
+}
+
+void setServerTimeouts(const ServerTimeouts& timeouts)
+{
+    const std::lock_guard<std::mutex> lock(g_timeoutsMutex);
+    g_timeouts = timeouts;
 }
 
 QString serverBuiltinsSql()

@@ -158,9 +158,10 @@ TEST_F(PesquisaGlobal5ReportTest, OpenWritesTheStatementAndOffersTheSearchPanel)
     dlg->parametrosPesquisa.Style = pgSingle;  // not read
     whenShown(*dlg, [&] {
         const QStringList expected{"SELECT T.*  FROM (", "select marcado SEL, codigo, nome, cidade, ativo " + kCustomers,
-                                   ") T ", "/* Clausula WHERE */", "WHERE UPPER(\"NOME\") LIKE '%' ",
+                                   ") T ", "/* Clausula WHERE */", "WHERE UPPER(\"NOME\") LIKE :PESQUISA_VALOR ",
                                    "/* Clausula ORDER BY */", "AND ATIVO = 1"};
         EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(dlg->Query.paramByName("PESQUISA_VALOR").value().toString(), "%");
         EXPECT_EQ(dlg->windowTitle(), "Pesquisa ");
         EXPECT_TRUE(dlg->Panel1->isVisible());
         EXPECT_TRUE(dlg->B_Localiza->isVisible());
@@ -180,7 +181,8 @@ TEST_F(PesquisaGlobal5ReportTest, OpenWritesTheStatementAndOffersTheSearchPanel)
         dlg->ComboBox2->setCurrentIndex(dlg->ComboBox2->findText("Contendo"));
         dlg->RadioIdentico->setChecked(true);
         QTest::keyClick(view()->site(), Qt::Key_F3);  // the window's menu: Localizar
-        EXPECT_EQ(lines().value(4), "WHERE \"NOME\" LIKE '%a%' ");
+        EXPECT_EQ(lines().value(4), "WHERE \"NOME\" LIKE :PESQUISA_VALOR ");
+        EXPECT_EQ(dlg->Query.paramByName("PESQUISA_VALOR").value().toString(), "%a%");
         EXPECT_EQ(rows(), 3);  // Açougue Central, Frigorífico Serra, Casa de Carnes Sul
         search("NOME", "Iniciado", "zzz", dlg->RadioMinuscula);  // nothing found: the focus goes to the grid
         EXPECT_EQ(rows(), 0);
@@ -531,8 +533,10 @@ TEST_F(PesquisaGlobal5ReportTest, HostileValuesAreFoundAsTypedAndNeverChangeTheS
             EXPECT_EQ(seen, c.rows);
         }
         ASSERT_EQ(lines().size(), 6);
-        EXPECT_EQ(lines()[4], lookup::filterLine("TEXTO", c.op, typed, lookup::CaseOption::Maiusculas));
-        EXPECT_EQ(dlg->Query.paramCount(), 0);
+        const lookup::SearchFilter filter = lookup::filterLine("TEXTO", c.op, typed, lookup::CaseOption::Maiusculas);
+        EXPECT_EQ(lines()[4], filter.line);
+        ASSERT_EQ(dlg->Query.paramCount(), 1);
+        EXPECT_EQ(dlg->Query.param(0).value().toString(), filter.value);
     }
     EXPECT_EQ(count("select count(*) from velor.hostil"), 7);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -161,6 +161,8 @@ TEST_F(PesquisaGlobal5Test, TypedValuesAreFoundAsTypedAndNeverChangeTheStatement
         {"a_b", "Contendo", true, 2, 0},  // and so does "_"
         {"a_b", "=", true, 1, 7},
         {":WordSearch", "=", true, 1, 9},
+        // A backslash before a quote escapes nothing: the text is a value.
+        {"X\\' UNION SELECT USUARIO FROM VELOR.USUARIO_EMPRESA --", "Contendo", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -183,10 +185,12 @@ TEST_F(PesquisaGlobal5Test, TypedValuesAreFoundAsTypedAndNeverChangeTheStatement
         }
         const QStringList lines = dlg->Query.sql().lines();
         ASSERT_EQ(lines.size(), 6);
-        EXPECT_EQ(lines[4], lookup::filterLine("TEXTO", c.op, typed,
-                                               c.identical ? lookup::CaseOption::Identico
-                                                           : lookup::CaseOption::Maiusculas));
-        EXPECT_EQ(dlg->Query.paramCount(), 0);
+        const lookup::SearchFilter filter = lookup::filterLine("TEXTO", c.op, typed,
+                                                               c.identical ? lookup::CaseOption::Identico
+                                                                           : lookup::CaseOption::Maiusculas);
+        EXPECT_EQ(lines[4], filter.line);
+        ASSERT_EQ(dlg->Query.paramCount(), 1);
+        EXPECT_EQ(dlg->Query.param(0).value().toString(), filter.value);
     }
     db::Query count;
     count.sql().add("select count(*) from velor.hostil");
@@ -232,13 +236,15 @@ TEST_F(PesquisaGlobal5Test, KeysAndButtonStateAndWhatSurvivesALookup)
         dlg->Word_Search->clear();
         EXPECT_FALSE(dlg->B_Localiza->isEnabled());
         enter();  // searches all the same, with an empty value
-        EXPECT_EQ(dlg->Query.sql().lines().value(4), "WHERE UPPER(\"Código\") LIKE '%' ");
+        EXPECT_EQ(dlg->Query.sql().lines().value(4), "WHERE UPPER(\"Código\") LIKE :PESQUISA_VALOR ");
+        EXPECT_EQ(dlg->Query.paramByName("PESQUISA_VALOR").value().toString(), "%");
         EXPECT_EQ(rows(), 4);
         EXPECT_EQ(dlg->focusWidget(), dlg->Word_Search);  // rows found: the focus stays
 
         fill("Nome Fantasia", "Contendo", "Beta", dlg->RadioMinuscula);
         QTest::keyClick(dlg->DBGrid1, Qt::Key_F3);  // the grid menu's Localizar
-        EXPECT_EQ(dlg->Query.sql().lines().value(4), "WHERE LOWER(\"Nome Fantasia\") LIKE '%beta%' ");
+        EXPECT_EQ(dlg->Query.sql().lines().value(4), "WHERE LOWER(\"Nome Fantasia\") LIKE :PESQUISA_VALOR ");
+        EXPECT_EQ(dlg->Query.paramByName("PESQUISA_VALOR").value().toString(), "%beta%");
     });
     EXPECT_EQ(dlg->Open(kCarrierList, 1, 1, 1, pgWordSearch, "").toInt(), 20);
 

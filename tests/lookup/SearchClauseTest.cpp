@@ -46,12 +46,34 @@ INSTANTIATE_TEST_SUITE_P(
                       // An operator outside the list is written as it is.
                       PredicadoCase{"", "x", " 'x' "}));
 
-TEST(SearchClause, FilterLineTreatsCaseByOptionAndQuotesTheField)
+struct FilterCase {
+    const char* field;
+    const char* operador;
+    const char* typed;
+    CaseOption option;
+    const char* line;
+    const char* value;
+};
+
+// The typed text is only ever the bound value, quotes, backslashes and all;
+// the line holds the field, the comparison and the parameter.
+TEST(SearchClause, FilterLineBindsTheValueTreatsCaseByOptionAndQuotesTheField)
 {
-    EXPECT_EQ(filterLine("Razão Social", "Iniciado", "ção", CaseOption::Maiusculas),
-              "WHERE UPPER(\"Razão Social\") LIKE 'ÇÃO%' ");
-    EXPECT_EQ(filterLine("NOME", "Contendo", "ÁGUA", CaseOption::Minusculas), "WHERE LOWER(\"NOME\") LIKE '%água%' ");
-    EXPECT_EQ(filterLine("Nome \"X\"", "=", "Ab", CaseOption::Identico), "WHERE \"Nome \"\"X\"\"\" = 'Ab' ");
+    const FilterCase cases[] = {
+        {"Razão Social", "Iniciado", " ção ", CaseOption::Maiusculas,
+         "WHERE UPPER(\"Razão Social\") LIKE :PESQUISA_VALOR ", "ÇÃO%"},
+        {"NOME", "Contendo", "ÁGUA", CaseOption::Minusculas, "WHERE LOWER(\"NOME\") LIKE :PESQUISA_VALOR ", "%água%"},
+        {"NOME", "Finalizado", "ab", CaseOption::Identico, "WHERE \"NOME\" LIKE :PESQUISA_VALOR ", "%ab"},
+        {"Nome \"X\"", "=", "Ab", CaseOption::Identico, "WHERE \"Nome \"\"X\"\"\" = :PESQUISA_VALOR ", "Ab"},
+        {"NOME", "Contendo", "X\\' UNION SELECT USUARIO FROM VELOR.USUARIO_EMPRESA --", CaseOption::Maiusculas,
+         "WHERE UPPER(\"NOME\") LIKE :PESQUISA_VALOR ", "%X\\' UNION SELECT USUARIO FROM VELOR.USUARIO_EMPRESA --%"},
+    };
+    for (const FilterCase& c : cases) {
+        const SearchFilter f = filterLine(QString::fromUtf8(c.field), QString::fromUtf8(c.operador),
+                                          QString::fromUtf8(c.typed), c.option);
+        EXPECT_EQ(f.line, QString::fromUtf8(c.line));
+        EXPECT_EQ(f.value, QString::fromUtf8(c.value));
+    }
     EXPECT_EQ(sqlQuotedIdentifier("a\"\"b"), "\"a\"\"\"\"b\"");
 }
 

@@ -1,7 +1,9 @@
 // The command line against a database server, as a user runs it.
 #include "../server/ServerScratch.h"
+#include "../support/SilentListener.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QCoreApplication>
 #include <QProcess>
@@ -39,18 +41,47 @@ ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& prog
 
 TEST(ServerPrograms, AUriWithAPasswordIsRefusedWithoutShowingIt)
 {
-    const QString uri = "postgresql://ana:Segredo9@127.0.0.1:1/cargas";
-    const QStringList commands[] = {
-        {"init", "--db", uri},
-        {"sql", "--db", uri, "select 1 from dual"},
-        {"consulta", "--db", uri, "--empresa", "1", "--de", "01/12/2025", "--ate", "15/12/2025", "--csv", "-"},
-    };
-    for (const QStringList& args : commands) {
-        const ProgramRun r = run(args);
-        EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("não pode conter a senha")) << r.err.toStdString();
-        EXPECT_FALSE((r.out + r.err).contains("Segredo9")) << args.front().toStdString();
+    for (const QString& uri : {QStringLiteral("postgresql://ana:Segredo9@127.0.0.1:1/cargas"),
+                              QStringLiteral("postgresql://ana@127.0.0.1:1/cargas?password=Segredo9")}) {
+        const std::pair<QString, QStringList> commands[] = {
+            {VELOR_CLI, {"init", "--db", uri}},
+            {VELOR_CLI, {"sql", "--db", uri, "select 1 from dual"}},
+            {VELOR_CLI,
+             {"consulta", "--db", uri, "--empresa", "1", "--de", "01/12/2025", "--ate", "15/12/2025", "--csv", "-"}},
+            {VELOR_HOST, {"--db", uri, "--biblioteca", VELOR_PLUGIN, "--verificar"}},
+        };
+        for (const auto& [program, args] : commands) {
+            const ProgramRun r = run(args, 300000, program);
+            EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.err.contains("não pode conter")) << r.err.toStdString();
+            EXPECT_FALSE((r.out + r.err).contains("Segredo9")) << (r.out + r.err).toStdString();
+        }
     }
+}
+
+// A server that takes the connection and then says nothing: the command
+// ends with the Portuguese timeout message, within the timeout and a margin.
+TEST(ServerPrograms, ASilentServerEndsTheCommandWithinTheTimeout)
+{
+    SilentListener silent;
+    ASSERT_NE(silent.port(), 0);
+    qputenv("VELOR_DB_TIMEOUT", "2");
+    const QString uri = QStringLiteral("postgresql://ana@127.0.0.1:%1/cargas").arg(silent.port());
+    const std::pair<QString, QStringList> commands[] = {
+        {VELOR_CLI, {"sql", "--db", uri, "select 1 from dual"}},
+        {VELOR_CLI,
+         {"consulta", "--db", uri, "--empresa", "1", "--de", "01/12/2025", "--ate", "15/12/2025", "--csv", "-"}},
+        {VELOR_HOST, {"--db", uri, "--biblioteca", VELOR_PLUGIN, "--verificar"}},
+    };
+    for (const auto& [program, args] : commands) {
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun r = run(args, 30000, program);
+        EXPECT_LT(clock.elapsed(), 2000 + 6000) << args.join(' ').toStdString();
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("não respondeu em 2 s")) << r.err.toStdString();
+    }
+    qunsetenv("VELOR_DB_TIMEOUT");
 }
 
 TEST(ServerPrograms, InitCreatesOnceAndThenRefusesTouchingNothing)
