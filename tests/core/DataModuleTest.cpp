@@ -5,6 +5,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/ServerConnection.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "gui/Dialogs.h"
@@ -70,6 +71,23 @@ TEST_P(DefaultCompany, ConnectingByItselfPreparesTheSession)
 INSTANTIATE_TEST_SUITE_P(Values, DefaultCompany,
                          ::testing::Values(CompanyCase{"DEFAULT COMPANY=7", 7}, CompanyCase{"DEFAULT COMPANY=abc", 1},
                                            CompanyCase{nullptr, 1}));
+
+// The settings file's server waits reach the server driver; the
+// environment's still win there (see the engine's tests).
+TEST_F(DataModule, TheSettingsFilesServerWaitsReachTheServerDriver)
+{
+    qunsetenv("VELOR_DB_TIMEOUT");
+    qunsetenv("VELOR_DB_STATEMENT_TIMEOUT");
+    core::LibraryConfig config = configFor(folder(), "p\"apel");
+    config.timeoutSeconds = 7;
+    config.statementTimeoutSeconds = 40;
+    {
+        TDataModule_Library module(nullptr, config);
+        EXPECT_EQ(db::serverTimeouts().connectSeconds, 7);
+        EXPECT_EQ(db::serverTimeouts().statementSeconds, 40);
+    }
+    db::setServerTimeouts({});
+}
 
 TEST_F(DataModule, AWrongRolePasswordStopsTheSetUpAndLeavesTheComponentClosed)
 {

@@ -36,7 +36,7 @@ TEST(LibraryConfig, TheFilesPasswordIsNotUsedForAServer)
         QFile ini(file);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QByteArray("[Database]\nServer=") + c.server
-                  + "\nUser=ana\nPassword=DoArquivo\nRolePassword=Papel\n");
+                  + "\nUser=ana\nPassword=DoArquivo\nRolePassword=Papel\nTimeout=8\nStatementTimeout=-3\n");
         ini.close();
         if (c.envPassword)
             qputenv("VELOR_DB_PASSWORD", c.envPassword);
@@ -45,6 +45,8 @@ TEST(LibraryConfig, TheFilesPasswordIsNotUsedForAServer)
         const core::LibraryConfig config = core::LibraryConfig::load();
         EXPECT_EQ(config.password, QString::fromUtf8(c.expected)) << c.server;
         EXPECT_EQ(config.rolePassword, "Papel") << c.server;
+        EXPECT_EQ(config.timeoutSeconds, 8) << c.server;
+        EXPECT_EQ(config.statementTimeoutSeconds, 0) << c.server;  // below zero: none
     }
     qunsetenv("VELOR_DB_PASSWORD");
     qunsetenv("VELOR_CARGAS_CONFIG");
