@@ -58,7 +58,8 @@ void requireCompanies(db::SqliteConnection& conn, const QList<long long>& compan
 
 void insertCompanies(db::SqliteConnection& conn, const QString& login, const QList<long long>& companies)
 {
-    RawStatement st(conn.raw(), "insert or ignore into velor.usuario_empresa (usuario, codigo_empresa) values (?1, ?2)");
+    RawStatement st(conn.raw(),
+                    "insert or ignore into velor.usuario_empresa (usuario, codigo_empresa) values (?1, ?2)");
     for (long long c : companies) {
         st.bind(1, login);
         st.bind(2, c);
@@ -66,7 +67,7 @@ void insertCompanies(db::SqliteConnection& conn, const QString& login, const QLi
     }
 }
 
-} // namespace
+}  // namespace
 
 QString newSalt()
 {
@@ -103,9 +104,8 @@ bool passwordMatches(const QString& salt, const QString& storedHash, const QStri
 void defineUser(db::SqliteConnection& conn, const QString& user, const QString& password)
 {
     const QString salt = newSalt();
-    RawStatement st(conn.raw(),
-                    "insert or replace into velor.usuario (usuario, nome, sal, senha_hash, ativo) "
-                    "values (?1, ?2, ?3, ?4, 1)");
+    RawStatement st(conn.raw(), "insert or replace into velor.usuario (usuario, nome, sal, senha_hash, ativo) "
+                                "values (?1, ?2, ?3, ?4, 1)");
     st.bind(1, user.trimmed().toUpper());
     st.bind(2, user.trimmed());
     st.bind(3, salt);
@@ -142,7 +142,7 @@ QList<LoginEntry> logins(db::SqliteConnection& conn)
     while (st.step()) {
         LoginEntry e;
         e.login = st.column(0).toString();
-        e.state = st.column(1).isNull() ? QStringLiteral("sem senha")
+        e.state = st.column(1).isNull()            ? QStringLiteral("sem senha")
                   : st.column(1).toLongLong() == 1 ? QStringLiteral("ativo")
                                                    : QStringLiteral("inativo");
         for (const QString& c : st.column(2).toString().split(u',', Qt::SkipEmptyParts))
@@ -213,4 +213,4 @@ void disableLogin(db::SqliteConnection& conn, const QString& login)
     });
 }
 
-} // namespace embedded
+}  // namespace embedded

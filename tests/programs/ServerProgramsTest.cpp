@@ -191,14 +191,16 @@ TEST_F(BothEngines, UsuariosRoundTripsOnBothEngines)
     const Environment withPassword = {{"VELOR_NOVA_SENHA", "Senha-Ana-12"}};
     struct Engine {
         QString db;
-        QString deskDb;      // how the new login names the database
-        Environment admin;   // how the administrator logs in after the first login
+        QString deskDb;     // how the new login names the database
+        Environment admin;  // how the administrator logs in after the first login
         Environment desk;
     };
     QUrl deskUri(s_server->uri());
     deskUri.setUserName(login);
     const Engine engines[] = {
-        {folder(), folder(), {{"VELOR_DB_USER", "chefe"}, {"VELOR_DB_PASSWORD", "Senha-Chefe-1"}},
+        {folder(),
+         folder(),
+         {{"VELOR_DB_USER", "chefe"}, {"VELOR_DB_PASSWORD", "Senha-Chefe-1"}},
          {{"VELOR_DB_USER", login}, {"VELOR_DB_PASSWORD", "Senha-Ana-12"}}},
         {s_server->uri(), deskUri.toString(), {}, {{"VELOR_DB_PASSWORD", "Senha-Ana-12"}}},
     };
@@ -216,8 +218,8 @@ TEST_F(BothEngines, UsuariosRoundTripsOnBothEngines)
         EXPECT_TRUE(noPassword.err.contains("VELOR_NOVA_SENHA")) << noPassword.err.toStdString();
 
         if (!e.admin.isEmpty()) {
-            const ProgramRun chief =
-                usuarios({"--criar", "chefe", "--empresas", "1,2,3"}, {{"VELOR_NOVA_SENHA", "Senha-Chefe-1"}});
+            const ProgramRun chief = usuarios({"--criar", "chefe", "--empresas", "1,2,3"},
+                                              {{"VELOR_NOVA_SENHA", "Senha-Chefe-1"}});
             ASSERT_EQ(chief.code, 0) << chief.err.toStdString();
         }
         const Environment& admin = e.admin;
@@ -235,8 +237,8 @@ TEST_F(BothEngines, UsuariosRoundTripsOnBothEngines)
         EXPECT_TRUE(r.out.contains(login.toUpper() + "\tativo\t2,3\n")) << where << ": " << r.out.toStdString();
 
         // The new login reads its companies and is told by name of the others.
-        const QStringList consulta = {"consulta", "--db", e.deskDb, "--de", "01/01/2000", "--ate", "31/12/2099",
-                                      "--csv", "-", "--empresa"};
+        const QStringList consulta = {"consulta", "--db",       e.deskDb, "--de", "01/01/2000",
+                                      "--ate",    "31/12/2099", "--csv",  "-",    "--empresa"};
         r = run(consulta + QStringList{"2"}, 300000, VELOR_CLI, e.desk);
         EXPECT_EQ(r.code, 0) << where << ": " << r.err.toStdString();
         r = run(consulta + QStringList{"1"}, 300000, VELOR_CLI, e.desk);
@@ -276,14 +278,22 @@ TEST_F(BothEngines, ADeskGetsTheAdministratorsFilesForItsCompany)
         QStringList desk;
         const char* outputOption;
     } cases[] = {
-        {"varzelo documents", {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1"}, {},
+        {"varzelo documents",
+         {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1"},
+         {},
          "--texto"},
-        {"tombelha documents", {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1"}, {},
+        {"tombelha documents",
+         {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1"},
+         {},
          "--texto"},
-        {"a year of the company's loads", {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo}, {},
+        {"a year of the company's loads",
+         {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo},
+         {},
          "--csv"},
-        {"a year of all the desk's companies", {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo},
-         {"consulta", "--empresa", "0", "--de", yearFrom, "--ate", yearTo}, "--csv"},
+        {"a year of all the desk's companies",
+         {"consulta", "--empresa", "1", "--de", yearFrom, "--ate", yearTo},
+         {"consulta", "--empresa", "0", "--de", yearFrom, "--ate", yearTo},
+         "--csv"},
         {"the freight panel", {"painel", "--empresa", "1", "--de", yearFrom, "--ate", yearTo}, {}, "--csv"},
     };
     for (const auto& c : cases) {
@@ -294,7 +304,8 @@ TEST_F(BothEngines, ADeskGetsTheAdministratorsFilesForItsCompany)
             const QString file = s_dir->filePath(QString("mesa%1.txt").arg(i));
             const ProgramRun r = run(QStringList{args[i].front(), "--db", dbs[i]} + args[i].mid(1)
                                          + QStringList{c.outputOption, file},
-                                     300000, VELOR_CLI, i == 1 ? Environment{{"VELOR_DB_PASSWORD", "Senha-Mesa-3"}} : Environment{});
+                                     300000, VELOR_CLI,
+                                     i == 1 ? Environment{{"VELOR_DB_PASSWORD", "Senha-Mesa-3"}} : Environment{});
             ASSERT_EQ(r.code, 0) << c.name << " as " << (i ? "desk" : "administrator") << ": " << r.err.toStdString();
             outputs[i] = fileBytes(file);
         }
