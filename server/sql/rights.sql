@@ -25,15 +25,7 @@ create function velor.empresas_permitidas() returns bigint[]
   $$;
 
 -- The library's permission check reads the same rows with the same rights.
-create or replace function velor.permissao_empresa(p_empresa double precision) returns bigint
-  language sql stable security definer
-  set search_path = pg_catalog, pg_temp
-  as $$
-    select case when exists (select 1 from velor.usuario_empresa u
-                              where u.usuario = upper(session_user::text)
-                                and u.codigo_empresa = trunc(p_empresa)::bigint)
-                then 1 else 0 end
-  $$;
+alter function velor.permissao_empresa(double precision) security definer set search_path = pg_catalog, pg_temp;
 
 -- Views read their tables with the reader's rights, so that a view shows
 -- no row its tables hide from the reader. The hand-off view keeps the

@@ -16,34 +16,15 @@
 #include <chrono>
 #include <thread>
 
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    QString out, err;
-};
-
 ProgramRun run(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(VELOR_CLI, args);
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, "did not finish"};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return runProgram(VELOR_CLI, args);
 }
 
 class FolderBackup : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The command line and the reference host run as a user runs them.
 #include "../support/QtPrinters.h"
+#include "ProgramRun.h"
 
 #include <QDate>
 #include <QDir>
@@ -20,23 +21,12 @@
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    QString out, err;
-};
-
 // Runs a program to its end; `stdoutFile`, when given, receives its standard output.
 ProgramRun run(const QString& program, const QStringList& args, const QString& stdoutFile = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start(program, args);
-    p.waitForFinished(300000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    RunOptions options;
+    options.stdoutFile = stdoutFile;
+    return runProgram(program, args, options);
 }
 
 class Programs : public ::testing::Test {
@@ -349,16 +339,16 @@ TEST_F(Programs, CommandLineRefusesACompanyTheUserIsNotGranted)
     EXPECT_TRUE(r.err.contains("não tem permissão para a empresa 2")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(txt));
 
-    // Number 1003 exists in companies 1 to 4: the login is told only of
+    // Number 1003 exists in companies 1, 2 and 5: the login is told only of
     // those it may see.
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--usuario", "CONSULTA", "--layout", "varzelo", "--ctrc", "1003",
                         "--texto", txt});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(
-        r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 3): informe a empresa")))
+        r.err.contains(QString::fromUtf8("os números existem em mais de uma empresa (1, 5): informe a empresa")))
         << r.err.toStdString();
     r = run(VELOR_CLI, {"imprimir", "--db", db(), "--layout", "varzelo", "--ctrc", "1003", "--texto", txt});
-    EXPECT_TRUE(r.err.contains("(1, 2, 3, 4)")) << "VELOR sees every company: " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("(1, 2, 5)")) << "VELOR sees every company: " << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(txt));
 }
 

@@ -20,37 +20,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    QString out, err;
-};
-
 ProgramRun run(const QStringList& args, const QMap<QString, QString>& envChanges = {},
                const QString& program = VELOR_CLI)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (auto it = envChanges.begin(); it != envChanges.end(); ++it)
-        env.insert(it.key(), it.value());
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, "did not finish"};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    RunOptions options;
+    options.env = envChanges;
+    return runProgram(program, args, options);
 }
 
 // The test cluster's TLS authority, beside its login file.

@@ -1,6 +1,7 @@
 // The command line against a database server, as a user runs it.
 #include "../server/ServerScratch.h"
 #include "../support/SilentListener.h"
+#include "ProgramRun.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -14,29 +15,16 @@
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    QString out, err;
-};
-
 using Environment = QList<QPair<QString, QString>>;
 
 ProgramRun run(const QStringList& args, int waitMs = 300000, const QString& program = VELOR_CLI,
                const Environment& extra = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    RunOptions options;
+    options.waitMs = waitMs;
     for (const auto& [name, value] : extra)
-        env.insert(name, value);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, "did not finish"};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        options.env.insert(name, value);
+    return runProgram(program, args, options);
 }
 
 TEST(ServerPrograms, AUriWithAPasswordIsRefusedWithoutShowingIt)
@@ -102,12 +90,6 @@ TEST(ServerPrograms, InitCreatesOnceAndThenRefusesTouchingNothing)
     EXPECT_NE(again.code, 0);
     EXPECT_TRUE(again.err.contains("Nada foi alterado")) << again.err.toStdString();
     EXPECT_EQ(pg.exec(summary).text(0, 0), before);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The same demo (seed and day) in a folder and on the server.
