@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ProgramRun.h"
+#include "SameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -52,28 +53,7 @@ TEST_F(FolderBackup, ARestoredFolderGivesByteIdenticalConsultationAndPrints)
 {
     const ProgramRun restored = run({"restaurar", "--db", path("copia"), archive()});
     ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
-    const QDate today = QDate::currentDate();
-    const QString from = today.addYears(-1).toString("dd/MM/yyyy"), to = today.toString("dd/MM/yyyy");
-    const struct {
-        const char* name;
-        QStringList args;
-    } cases[] = {
-        {"a year of loads", {"consulta", "--empresa", "0", "--de", from, "--ate", to, "--csv"}},
-        {"varzelo text", {"imprimir", "--layout", "varzelo", "--ctrc", "345,1003", "--empresa", "1", "--texto"}},
-        {"tombelha ESC/P", {"imprimir", "--layout", "tombelha", "--ctrc", "345,1003", "--empresa", "1", "--escp"}},
-    };
-    for (const auto& c : cases) {
-        QByteArray outputs[2];
-        const QString dbs[2] = {original(), path("copia")};
-        for (int i = 0; i < 2; ++i) {
-            const QString file = path(QString("saida%1").arg(i));
-            const ProgramRun r = run(QStringList{c.args.front(), "--db", dbs[i]} + c.args.mid(1) + QStringList{file});
-            ASSERT_EQ(r.code, 0) << c.name << ": " << r.err.toStdString();
-            outputs[i] = fileBytes(file);
-        }
-        EXPECT_GT(outputs[0].size(), 100) << c.name;
-        EXPECT_EQ(outputs[1], outputs[0]) << c.name;
-    }
+    expectSameFiles(original(), path("copia"), path(""), [](const QStringList& args) { return run(args); });
 }
 
 TEST_F(FolderBackup, RestoreRefusesATargetThatHoldsAnythingAndADamagedArchive)
