@@ -36,12 +36,18 @@ alter view velor_ven.peso_item_pedido set (security_invoker = true);
 -- Company-owned tables. The allowed companies are read once per statement
 -- (a sub-select the planner runs before the scan, cast so that it is the
 -- array itself rather than a set to compare with), not once per row.
-alter table velor_ven.romaneio enable row level security;
-create policy empresa_permitida on velor_ven.romaneio
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
-alter table velor_ven.pedido enable row level security;
-create policy empresa_permitida on velor_ven.pedido
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
+do $$
+declare
+  tabela text;
+begin
+  foreach tabela in array array['velor_ven.romaneio', 'velor_ven.pedido', 'velor_mat.nota_entrada',
+                                'velor_pec.frete_ctrc', 'velor_fin.titulo_receber'] loop
+    execute format('alter table %s enable row level security', tabela);
+    execute format('create policy empresa_permitida on %s using (codigo_empresa = any '
+                   '((select velor.empresas_permitidas())::bigint[]))', tabela);
+  end loop;
+end
+$$;
 -- An outgoing invoice also shows to the companies whose freight documents
 -- transport it: the document prints its number, whichever company issued
 -- the invoice. The freight documents' own policy picks those documents; the
@@ -51,15 +57,6 @@ create policy empresa_permitida on velor_mat.nota_saida
   using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[])
          or sequencial_nota_saida in (select f.sequencial_nota_saida from velor_pec.frete_ctrc f
                                        where f.sequencial_nota_saida is not null));
-alter table velor_mat.nota_entrada enable row level security;
-create policy empresa_permitida on velor_mat.nota_entrada
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
-alter table velor_pec.frete_ctrc enable row level security;
-create policy empresa_permitida on velor_pec.frete_ctrc
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
-alter table velor_fin.titulo_receber enable row level security;
-create policy empresa_permitida on velor_fin.titulo_receber
-  using (codigo_empresa = any ((select velor.empresas_permitidas())::bigint[]));
 
 -- Rows that belong to a company through their parent row: visible when the
 -- parent is (the parent's own policy applies inside the check).
