@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     db::SqlLines lines([] {});
     lines.setText(statement);
     for (auto option : {lookup::CaseOption::Maiusculas, lookup::CaseOption::Minusculas, lookup::CaseOption::Identico})
-        lookup::applyFilter(lines, lookup::filterLine(field, typed, typed, option));
+        lookup::applyFilter(lines, lookup::filterLine(field, typed, typed, option).line);
     lookup::applySort(lines, field);
     for (auto mode : {lookup::SearchMode::Conteudo, lookup::SearchMode::IniciadoPor, lookup::SearchMode::FinalizadoPor})
         lookup::wordSearchPattern(typed, mode);
