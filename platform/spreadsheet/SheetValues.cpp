@@ -154,12 +154,13 @@ void checkLimits(const Sheet& sheet, const QString& path, const QString& formatN
 
 void checkRows(qsizetype records, const QString& path, const QString& formatName, qsizetype maxRows)
 {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const qsizetype rows = records + 1;
-    if (rows > maxRows)
-        throw writeError(path, QStringLiteral("o formato %1 comporta no máximo %2 linhas e a planilha tem %3 "
-                                              "(com a linha de títulos).")
-                                   .arg(formatName, brazil.toString(maxRows), brazil.toString(rows)));
+    if (rows <= maxRows)
+        return;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    throw writeError(path, QStringLiteral("o formato %1 comporta no máximo %2 linhas e a planilha tem %3 "
+                                          "(com a linha de títulos).")
+                               .arg(formatName, brazil.toString(maxRows), brazil.toString(rows)));
 }
 
 void checkColumns(const QList<Column>& columns, const QString& path, const QString& formatName, int maxColumns)
