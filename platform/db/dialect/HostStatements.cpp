@@ -73,4 +73,4 @@ QStringList Connection::parameterNames(const QString& hostSql)
     return dialect::parameterNames(hostSql);
 }
 
-} // namespace db
+}  // namespace db

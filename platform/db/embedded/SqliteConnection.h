@@ -96,4 +96,4 @@ private:
     std::unique_ptr<EmbeddedWait> m_wait;
 };
 
-} // namespace db
+}  // namespace db

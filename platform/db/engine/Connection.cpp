@@ -36,7 +36,7 @@ namespace {
 
 thread_local Connection::WaitWatcher t_waitWatcher;
 
-} // namespace
+}  // namespace
 
 void Connection::setWaitWatcher(WaitWatcher watcher)
 {
@@ -53,4 +53,4 @@ double Connection::now() const
     return m_clock ? m_clock() : toDayCount(QDateTime::currentDateTime());
 }
 
-} // namespace db
+}  // namespace db

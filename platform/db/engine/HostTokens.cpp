@@ -67,7 +67,7 @@ bool mayHoldSecret(const QString& text)
     return text.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Token> tokenize(const QString& sql)
 {
@@ -186,7 +186,8 @@ QString maskSecretsIn(const QString& text, const QString& sql)
                 pieces << tok.text;
             else if (tok.kind == TokenKind::String || tok.kind == TokenKind::QuotedIdent) {
                 pieces << tok.text;
-                const QString inner = tok.text.mid(1, tok.text.size() - (tok.text.size() > 1 && tok.text.back() == tok.text.front() ? 2 : 1));
+                const QString inner = tok.text.mid(
+                    1, tok.text.size() - (tok.text.size() > 1 && tok.text.back() == tok.text.front() ? 2 : 1));
                 if (!inner.isEmpty())
                     pieces << inner;
             }
@@ -205,4 +206,4 @@ QString maskSecretsIn(const QString& text, const QString& sql)
     return out;
 }
 
-} // namespace db::dialect
+}  // namespace db::dialect

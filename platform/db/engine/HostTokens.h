@@ -29,4 +29,4 @@ VELOR_ENGINE_API QString maskSecrets(const QString& sql);
 // IDENTIFIED BY and any word of them it quotes alone.
 VELOR_ENGINE_API QString maskSecretsIn(const QString& text, const QString& sql);
 
-} // namespace db::dialect
+}  // namespace db::dialect

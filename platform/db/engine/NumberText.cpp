@@ -22,4 +22,4 @@ QString numberToText(double value)
     return s;
 }
 
-} // namespace db
+}  // namespace db

@@ -11,4 +11,4 @@ namespace db {
 // quantities, a dot before the decimals.
 VELOR_ENGINE_API QString numberToText(double value);
 
-} // namespace db
+}  // namespace db
