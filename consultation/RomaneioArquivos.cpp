@@ -1,8 +1,8 @@
 #include "RomaneioArquivos.h"
 
 #include "CargasExpedidasSql.h"
-#include "db/DayCount.h"
-#include "db/Query.h"
+#include "db/dataset/Query.h"
+#include "db/engine/DayCount.h"
 #include "fileio/ReplacingFile.h"
 #include "grid/DisplayFormat.h"
 #include "spreadsheet/XlsWriter.h"

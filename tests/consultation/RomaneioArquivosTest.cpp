@@ -6,7 +6,7 @@
 #include "CargasExpedidasSql.h"
 #include "RomaneioArquivos.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QDir>
 #include <QFile>
