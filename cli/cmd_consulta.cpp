@@ -3,20 +3,15 @@
 #include "Commands.h"
 
 #include "CargasExpedidasSql.h"
-#include "db/engine/Connection.h"
+#include "RomaneioArquivos.h"
 #include "db/dataset/Database.h"
-#include "db/engine/DayCount.h"
 #include "db/dataset/Query.h"
 #include "db/dataset/Session.h"
+#include "db/engine/Connection.h"
 #include "embedded/EmbeddedDatabase.h"
-#include "fileio/ReplacingFile.h"
-#include "grid/DisplayFormat.h"
-#include "spreadsheet/XlsWriter.h"
-#include "spreadsheet/XlsxWriter.h"
 
 #include <QDate>
 
-#include <cmath>
 #include <optional>
 
 // velor consulta --db DIR --empresa N --de dd/mm/yyyy --ate dd/mm/yyyy
@@ -94,82 +89,6 @@ bool parseOptions(const CommandLine& cl, Options* o, QString* problem)
     return true;
 }
 
-// The grid's text of a cell: display formats with Brazilian separators,
-// dates dd/mm/yyyy, codes without grouping, empty for null.
-QString cellText(const cargas::RomaneioColumn& c, const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    switch (c.kind) {
-    case cargas::ColumnKind::Text:
-        return value.toString();
-    case cargas::ColumnKind::Date:
-        return value.toDouble() > 0 ? db::fromDayCount(value.toDouble()).date().toString(QStringLiteral("dd/MM/yyyy"))
-                                    : QString();
-    case cargas::ColumnKind::Integer:
-        return QString::number(std::llround(value.toDouble()));
-    case cargas::ColumnKind::Number:
-        return grid::formatFloat(QString::fromUtf8(c.displayFormat), value.toDouble());
-    }
-    return {};
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-// The rows as CSV text, one line per row after the captions, CRLF line ends.
-QString csvText(const std::vector<QVariantList>& rows)
-{
-    const auto columns = cargas::romaneioColumns();
-    QStringList head;
-    for (const auto& c : columns)
-        head << csvField(QString::fromUtf8(c.caption));
-    QString text = head.join(u';') + QStringLiteral("\r\n");
-    for (const QVariantList& row : rows) {
-        QStringList fields;
-        for (int i = 0; i < int(columns.size()); ++i)
-            fields << csvField(cellText(columns[i], row.value(i)));
-        text += fields.join(u';') + QStringLiteral("\r\n");
-    }
-    return text;
-}
-
-// Writes the CSV file with a byte-order mark, so spreadsheet programs read
-// it as UTF-8; the target changes only when the whole text is on disk.
-void writeCsv(const std::vector<QVariantList>& rows, const QString& path)
-{
-    fileio::ReplacingFile file(path);
-    if (!file.open() || !file.write("\xEF\xBB\xBF" + csvText(rows).toUtf8()) || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1").arg(file.errorString()).toStdString());
-}
-
-spreadsheet::Sheet toSheet(const std::vector<QVariantList>& rows)
-{
-    spreadsheet::Sheet sheet;
-    sheet.name = QStringLiteral("Cargas Expedidas");
-    for (const auto& c : cargas::romaneioColumns()) {
-        spreadsheet::Column col;
-        col.caption = QString::fromUtf8(c.caption);
-        col.displayFormat = QString::fromUtf8(c.displayFormat);
-        switch (c.kind) {
-        case cargas::ColumnKind::Text: col.type = spreadsheet::ValueType::Text; break;
-        case cargas::ColumnKind::Integer: col.type = spreadsheet::ValueType::Integer; break;
-        case cargas::ColumnKind::Number: col.type = spreadsheet::ValueType::Number; break;
-        case cargas::ColumnKind::Date: col.type = spreadsheet::ValueType::DateTime; break;
-        }
-        sheet.columns << col;
-    }
-    sheet.rows = rows;
-    return sheet;
-}
-
 } // namespace
 
 int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -206,34 +125,22 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
 
         db::Query q;
+        q.setUniDirectional(true);
         q.sql().setLines(cargas::romaneioStatement());
         cargas::bindFiltro(q, o.filtro);
         q.open();
-        const auto columns = cargas::romaneioColumns();
-        std::vector<int> index;
-        for (const auto& c : columns)
-            index.push_back(q.fieldByName(QString::fromLatin1(c.field)).index());
-        std::vector<QVariantList> rows;
-        for (q.first(); !q.eof(); q.next()) {
-            QVariantList row;
-            for (int i : index)
-                row << q.field(i).value();
-            rows.push_back(std::move(row));
-        }
-        q.close();
 
         if (o.path == QLatin1String("-")) {
-            out << csvText(rows);
-            err << rows.size() << " romaneio(s) gravado(s) na saída padrão\n";
+            const qsizetype rows = cargas::escreverCsv(q, [&](const QString& piece) { out << piece; });
+            err << rows << " romaneio(s) gravado(s) na saída padrão\n";
             return 0;
         }
-        if (o.format == QLatin1String("csv"))
-            writeCsv(rows, o.path);
-        else if (o.format == QLatin1String("xlsx"))
-            spreadsheet::writeXlsx(toSheet(rows), o.path);
-        else
-            spreadsheet::writeXls(toSheet(rows), o.path);
-        out << rows.size() << " romaneio(s) gravado(s) em " << o.path << "\n";
+        const qsizetype rows = cargas::gravarRomaneio(q,
+                                                      o.format == QLatin1String("csv")    ? cargas::FormatoArquivo::Csv
+                                                      : o.format == QLatin1String("xlsx") ? cargas::FormatoArquivo::Xlsx
+                                                                                          : cargas::FormatoArquivo::Xls,
+                                                      o.path);
+        out << rows << " romaneio(s) gravado(s) em " << o.path << "\n";
         return 0;
     } catch (const std::exception&) {
         return reportFailure(err, QStringLiteral("falha na consulta: "));

@@ -368,6 +368,7 @@ std::vector<Carga> lerCargas(const cargas::FiltroRomaneio& filtro)
                                          .toStdString());
     }
     db::Query q(QStringLiteral("Data_Base"));
+    q.setUniDirectional(true);  // read once into `cargas`: the query holds no rows
     q.sql().setLines(cargas::romaneioStatement());
     cargas::bindFiltro(q, filtro);
     q.open();

@@ -10,7 +10,45 @@
 
 #include <cerrno>
 
+#ifdef __GLIBC__
+#    include <malloc.h>
+#endif
+
 namespace printkit {
+
+namespace {
+
+// Qt's PDF engine compresses each page on its own, taking zlib's buffers
+// (a few hundred kilobytes) and giving them back page after page. glibc
+// hands such blocks back to the system at once and maps them anew for the
+// next page, which cost two thirds of a long run's time. While a file is
+// written the heap keeps what it took; afterwards the allocator's usual
+// limits come back and the surplus is returned.
+class HeapKeptWhileWriting {
+public:
+    HeapKeptWhileWriting()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~HeapKeptWhileWriting()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+        mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+        malloc_trim(0);
+#endif
+    }
+    HeapKeptWhileWriting(const HeapKeptWhileWriting&) = delete;
+    HeapKeptWhileWriting& operator=(const HeapKeptWhileWriting&) = delete;
+
+private:
+    static constexpr int kDefaultThreshold = 128 * 1024;  // glibc's own start value of both
+};
+
+}  // namespace
 
 bool writePdf(const Document& document, const QString& path, QString* error)
 {
@@ -25,6 +63,7 @@ bool writePdf(const Document& document, const QString& path, QString* error)
 
     const FormGeometry g = formGeometry(document.format);
     constexpr int dpi = 300;
+    const HeapKeptWhileWriting heap;
     {
         QPdfWriter writer(&file.device());
         writer.setResolution(dpi);

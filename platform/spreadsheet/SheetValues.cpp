@@ -59,12 +59,15 @@ SpreadsheetError badValue(const QString& path, const QVariant& value, qsizetype 
 
 CellValue cellValue(const Sheet& sheet, qsizetype row, int column, const QString& path)
 {
-    const QVariantList& values = sheet.rows[static_cast<size_t>(row)];
+    return cellValue(sheet.columns.at(column), sheet.rows[static_cast<size_t>(row)], row, column, path);
+}
+
+CellValue cellValue(const Column& col, const QVariantList& values, qsizetype row, int column, const QString& path)
+{
     CellValue cell;
     if (column >= values.size() || values.at(column).isNull())
         return cell;
     const QVariant& value = values.at(column);
-    const Column& col = sheet.columns.at(column);
     switch (col.type) {
     case ValueType::Text:
         cell.text = value.toString().left(kMaxTextLength);
@@ -145,17 +148,29 @@ SpreadsheetError writeError(const QString& path, const QString& reason)
 
 void checkLimits(const Sheet& sheet, const QString& path, const QString& formatName, qsizetype maxRows, int maxColumns)
 {
+    checkRows(static_cast<qsizetype>(sheet.rows.size()), path, formatName, maxRows);
+    checkColumns(sheet.columns, path, formatName, maxColumns);
+}
+
+void checkRows(qsizetype records, const QString& path, const QString& formatName, qsizetype maxRows)
+{
+    const qsizetype rows = records + 1;
+    if (rows <= maxRows)
+        return;
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const qsizetype rows = static_cast<qsizetype>(sheet.rows.size()) + 1;
-    if (rows > maxRows)
-        throw writeError(path, QStringLiteral("o formato %1 comporta no máximo %2 linhas e a planilha tem %3 "
-                                              "(com a linha de títulos).")
-                                   .arg(formatName, brazil.toString(maxRows), brazil.toString(rows)));
-    if (sheet.columns.size() > maxColumns)
+    throw writeError(path, QStringLiteral("o formato %1 comporta no máximo %2 linhas e a planilha tem %3 "
+                                          "(com a linha de títulos).")
+                               .arg(formatName, brazil.toString(maxRows), brazil.toString(rows)));
+}
+
+void checkColumns(const QList<Column>& columns, const QString& path, const QString& formatName, int maxColumns)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (columns.size() > maxColumns)
         throw writeError(path, QStringLiteral("o formato %1 comporta no máximo %2 colunas e a planilha tem %3.")
                                    .arg(formatName, brazil.toString(maxColumns))
-                                   .arg(sheet.columns.size()));
-    if (sheet.columns.isEmpty())
+                                   .arg(columns.size()));
+    if (columns.isEmpty())
         throw writeError(path, QStringLiteral("a planilha não tem colunas."));
 }
 

@@ -19,6 +19,8 @@ struct CellValue {
 // Converts sheet.rows[row][column] by its column's type. Throws
 // SpreadsheetError naming `path` when a value does not fit its column type.
 CellValue cellValue(const Sheet& sheet, qsizetype row, int column, const QString& path);
+// The same for `values`, record `row` of a sheet whose column `column` is `col`.
+CellValue cellValue(const Column& col, const QVariantList& values, qsizetype row, int column, const QString& path);
 
 // The Excel number format of a column: "dd/mm/yyyy" for date-times, the
 // translated display format for numbers and integers ("0" for an integer
@@ -38,5 +40,9 @@ SpreadsheetError writeError(const QString& path, const QString& reason);
 // before anything is written.
 void checkLimits(const Sheet& sheet, const QString& path, const QString& formatName, qsizetype maxRows,
                  int maxColumns);
+// Its two halves, for a sheet whose records come one at a time: `records`
+// data rows, and the columns.
+void checkRows(qsizetype records, const QString& path, const QString& formatName, qsizetype maxRows);
+void checkColumns(const QList<Column>& columns, const QString& path, const QString& formatName, int maxColumns);
 
 } // namespace spreadsheet::detail

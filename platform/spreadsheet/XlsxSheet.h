@@ -23,6 +23,28 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
 // Throws SpreadsheetError naming `path` unless `error` is LXW_NO_ERROR.
 void check(lxw_error error, const QString& path);
 
+// The caption row of a sheet and then its records one at a time, numbers
+// with their Excel number formats. `formats` holds one format object per
+// distinct number format of the workbook (null means General) and grows as
+// new ones are met; it and `workbook` must outlive the writer. Throws
+// SpreadsheetError naming `path`. The caption row is row `firstRow`;
+// `boldTwins` prepares the bold formats that writeRow(..., bold) uses.
+class XlsxRowWriter {
+public:
+    XlsxRowWriter(lxw_workbook* workbook, lxw_worksheet* worksheet, const QList<Column>& columns, lxw_format* header,
+                  QHash<QString, lxw_format*>& formats, const QString& path, lxw_row_t firstRow = 0,
+                  bool boldTwins = false);
+    // Record `record` (0 is the first after the captions).
+    void writeRow(qsizetype record, const QVariantList& values, bool bold = false);
+
+private:
+    lxw_worksheet* m_worksheet;
+    QList<Column> m_columns;
+    QString m_path;
+    lxw_row_t m_firstRow;
+    std::vector<lxw_format*> m_columnFormats, m_boldFormats;
+};
+
 // Writes `sheet` into `worksheet`: column widths, the caption row in
 // `header`, then one row per record, numbers with their Excel number formats.
 // `formats` holds one format object per distinct number format of the

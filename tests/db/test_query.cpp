@@ -3,6 +3,8 @@
 #include "db/engine/DatabaseError.h"
 #include "db/engine/DayCount.h"
 
+#include <functional>
+
 namespace {
 
 const char* const kCargas = "CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40), "
@@ -105,6 +107,60 @@ TEST_P(QueryTest, NavigationAndBookmarks)
     empty.open();
     EXPECT_TRUE(empty.eof() && empty.bof() && empty.isEmpty());
     EXPECT_EQ(empty.recordCount(), 0);
+}
+
+TEST_P(QueryTest, ForwardOnlyReadingGivesTheSameRowsKeepingOnlyTheNewest)
+{
+    const char* const sql = "select codigo, nome, peso, data from velor_ven.carga order by codigo";
+    db::Query held;
+    held.sql().add(sql);
+    held.open();
+    db::Query forward;
+    forward.setUniDirectional(true);
+    forward.sql().add(sql);
+    forward.open();
+    ASSERT_EQ(forward.fieldNames(), held.fieldNames());
+    for (; !held.eof(); held.next(), forward.next()) {
+        ASSERT_FALSE(forward.eof());
+        for (int c = 0; c < held.fieldCount(); ++c) {
+            EXPECT_EQ(forward.field(c).value(), held.field(c).value()) << held.recNo() << "," << c;
+            EXPECT_EQ(forward.field(c).dataType(), held.field(c).dataType());
+        }
+        EXPECT_EQ(forward.recNo(), held.recNo());
+    }
+    EXPECT_TRUE(forward.eof());
+    EXPECT_EQ(forward.field(0).asInteger(), 3);  // the last row stays current
+    EXPECT_EQ(forward.fetchedCount(), 3);
+
+    // Nothing goes back to a row already let go; the kept row is still reachable.
+    const struct {
+        const char* what;
+        std::function<void(db::Query&)> move;
+    } back[] = {
+        {"prior", [](db::Query& q) { q.prior(); }},
+        {"first", [](db::Query& q) { q.first(); }},
+        {"bookmark", [](db::Query& q) { q.gotoBookmark(0); }},
+        {"row number", [](db::Query& q) { q.setRecNo(1); }},
+        {"value of a passed row", [](db::Query& q) { q.valueAt(0, 0); }},
+    };
+    for (const auto& b : back) {
+        EXPECT_THROW(b.move(forward), db::DatabaseError) << b.what;
+        EXPECT_EQ(forward.recNo(), 2) << b.what;
+    }
+    forward.setRecNo(2);
+    EXPECT_EQ(forward.valueAt(2, 1).toString(), QStringLiteral("Suíno"));
+
+    // Reopened, it reads from the start again; switched off, it holds every row.
+    forward.close();
+    forward.open();
+    EXPECT_EQ(forward.field(0).asInteger(), 1);
+    EXPECT_EQ(forward.recordCount(), 3);
+    forward.setUniDirectional(false);
+    EXPECT_FALSE(forward.active());
+    forward.open();
+    forward.last();
+    forward.first();
+    EXPECT_EQ(forward.field(0).asInteger(), 1);
 }
 
 TEST_P(QueryTest, CachedUpdatesStayInMemory)

@@ -309,6 +309,7 @@ void Query::open()
         m_fields.push_back(std::make_unique<Field>(*this, i, stmt->columnName(i), stmt->declaredType(i)));
     m_stmt = std::move(stmt);
     m_rows.clear();
+    m_passed = 0;
     m_attachedTo->attachDataSet(this);
     try {
         fetchRow();  // links hear of the first row with the opening
@@ -339,6 +340,7 @@ void Query::close()
     const bool was = m_active;
     m_stmt.reset();
     m_rows.clear();
+    m_passed = 0;
     m_fields.clear();
     m_editBuffer.clear();
     m_editing = false;
@@ -364,7 +366,12 @@ bool Query::fetchRow()
         m_stmt.reset();
         return false;
     }
-    std::vector<QVariant> row(m_fields.size());
+    // Forward-only, the one row kept takes the new values in place.
+    if (m_uniDirectional && !m_rows.empty())
+        ++m_passed;
+    else
+        m_rows.emplace_back(m_fields.size());
+    std::vector<QVariant>& row = m_rows.back();
     for (int i = 0; i < int(row.size()); ++i) {
         row[i] = m_stmt->value(i);
         Field& f = *m_fields[i];
@@ -372,9 +379,8 @@ bool Query::fetchRow()
         if (f.dataType() == DataType::Unknown && !row[i].isNull())
             f.setDataType(m_stmt->valueType(i));
     }
-    m_rows.push_back(std::move(row));
     if (m_active) {
-        const int r = int(m_rows.size()) - 1;
+        const int r = fetchedCount() - 1;
         for (DataLink* l : std::vector(m_links))
             l->rowsFetched(r, r);
     }
@@ -383,8 +389,21 @@ bool Query::fetchRow()
 
 void Query::fetchTo(int row)
 {
-    while (int(m_rows.size()) <= row && fetchRow()) {
+    while (fetchedCount() <= row && fetchRow()) {
     }
+}
+
+std::vector<QVariant>& Query::keptRow(int row)
+{
+    if (row < m_passed)
+        throw DatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+    return m_rows.at(size_t(row - m_passed));
+}
+
+void Query::setUniDirectional(bool on)
+{
+    close();
+    m_uniDirectional = on;
 }
 
 void Query::fetchMore(int rows)
@@ -408,9 +427,10 @@ QVariant Query::currentValue(int col) const
 {
     if (m_editing)
         return m_editBuffer.at(col);
-    if (m_current < 0 || m_current >= int(m_rows.size()))
+    // Forward-only, a row fetched ahead has let the current one go.
+    if (m_current < m_passed || m_current >= fetchedCount())
         return {};
-    return m_rows[m_current].at(col);
+    return m_rows[size_t(m_current - m_passed)].at(col);
 }
 
 void Query::first()
@@ -418,6 +438,8 @@ void Query::first()
     if (!m_active)
         return;
     fetchTo(0);
+    if (m_passed > 0)
+        keptRow(0);  // throws: the first row is gone
     m_bof = true;
     m_eof = m_rows.empty();
     setCurrent(m_rows.empty() ? -1 : 0);
@@ -428,7 +450,7 @@ void Query::next()
     if (!m_active || m_eof)
         return;
     fetchTo(m_current + 1);
-    if (m_current + 1 < int(m_rows.size())) {
+    if (m_current + 1 < fetchedCount()) {
         m_bof = false;
         setCurrent(m_current + 1);
     } else {
@@ -441,6 +463,7 @@ void Query::prior()
     if (!m_active || m_bof)
         return;
     if (m_current > 0) {
+        keptRow(m_current - 1);
         m_eof = false;
         setCurrent(m_current - 1);
     } else {
@@ -455,7 +478,7 @@ void Query::last()
     fetchTo(INT_MAX - 1);
     m_eof = true;
     m_bof = m_rows.empty();
-    setCurrent(int(m_rows.size()) - 1);
+    setCurrent(fetchedCount() - 1);
 }
 
 void Query::moveBy(int distance)
@@ -479,7 +502,7 @@ int Query::recordCount()
     if (!m_active)
         return 0;
     fetchTo(INT_MAX - 1);
-    return int(m_rows.size());
+    return fetchedCount();
 }
 
 void Query::setRecNo(int row)
@@ -489,7 +512,8 @@ void Query::setRecNo(int row)
     fetchTo(row);
     if (m_rows.empty())
         return;
-    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    row = std::clamp(row, 0, fetchedCount() - 1);
+    keptRow(row);
     m_bof = row == 0;
     m_eof = false;
     setCurrent(row);
@@ -500,13 +524,14 @@ bool Query::bookmarkValid(Bookmark b)
     if (!m_active || b < 0)
         return false;
     fetchTo(b);
-    return b < int(m_rows.size());
+    return b < fetchedCount();
 }
 
 void Query::gotoBookmark(Bookmark b)
 {
     if (!bookmarkValid(b))
         throw DatabaseError(QStringLiteral("Record not found"));
+    keptRow(b);
     m_bof = m_eof = false;
     setCurrent(b);
 }
@@ -514,11 +539,11 @@ void Query::gotoBookmark(Bookmark b)
 QVariant Query::valueAt(int row, int col)
 {
     fetchTo(row);
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= fetchedCount())
         return {};
     if (m_editing && row == m_current)
         return m_editBuffer.at(col);
-    return m_rows[row].at(col);
+    return keptRow(row).at(col);
 }
 
 Field& Query::fieldByName(const QString& name)
@@ -554,7 +579,7 @@ void Query::edit()
         throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (m_editing)
         return;
-    m_editBuffer = m_rows[m_current];
+    m_editBuffer = keptRow(m_current);
     m_editing = true;
 }
 
@@ -562,7 +587,7 @@ void Query::post()
 {
     if (!m_editing)
         return;
-    m_rows[m_current] = m_editBuffer;
+    keptRow(m_current) = m_editBuffer;
     m_editing = false;
     for (DataLink* l : std::vector(m_links))
         l->rowChanged(m_current);

@@ -180,9 +180,18 @@ public:
     // Value of column `col` of row `row`, fetching up to it (grid access).
     QVariant valueAt(int row, int col);
     // Rows fetched so far, and whether the statement has no more.
-    int fetchedCount() const { return int(m_rows.size()); }
+    int fetchedCount() const { return m_passed + int(m_rows.size()); }
     bool fetchedAll() const { return m_stmt == nullptr; }
     void fetchMore(int rows);
+
+    // Forward-only reading, for a result read once from start to end (an
+    // export): the query keeps only the newest row fetched, so a result of
+    // any size reads in the memory of one row. Going back to a row already
+    // let go (prior, first after next, a passed bookmark or row number)
+    // throws DatabaseError; fetching ahead (valueAt, fetchMore) lets the
+    // current row go. Changing it closes the query.
+    void setUniDirectional(bool on);
+    bool uniDirectional() const { return m_uniDirectional; }
 
     void setCachedUpdates(bool on) { m_cachedUpdates = on; }
     bool cachedUpdates() const { return m_cachedUpdates; }
@@ -212,6 +221,9 @@ private:
     void fetchTo(int row);
     void setCurrent(int row);
     QVariant currentValue(int col) const;
+    // The row `row` among those fetched; throws when a forward-only query has
+    // already let it go.
+    std::vector<QVariant>& keptRow(int row);
 
     const DatabaseNames* m_names;
     QString m_databaseName;
@@ -221,6 +233,8 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     std::unique_ptr<Statement> m_stmt;
     std::vector<std::vector<QVariant>> m_rows;
+    int m_passed = 0;  // rows let go before m_rows.front() (forward-only reading)
+    bool m_uniDirectional = false;
     std::vector<QVariant> m_editBuffer;
     int m_current = -1;
     bool m_active = false;
