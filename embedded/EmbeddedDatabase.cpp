@@ -104,9 +104,8 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
     // a running one from a stopped one by this lock.
     const FolderLock lock(building.path());
     if (!lock.held())
-        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.")
-                                     .arg(QDir::toNativeSeparators(folder))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder)).toStdString());
     {
         auto conn = db::Connection::open(building.path(), schemaNames(), true);
         createSchema(*conn);
@@ -172,8 +171,8 @@ std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const 
     // (or holds what it does not know): said here, before any statement
     // fails on it.
     if (const int layout = recordedLayout(conn->raw()); layout != kEmbeddedLayoutVersion)
-        throw db::DatabaseError(db::layoutMismatchMessage(QDir::toNativeSeparators(folder), folder, layout,
-                                                          kEmbeddedLayoutVersion));
+        throw db::DatabaseError(
+            db::layoutMismatchMessage(QDir::toNativeSeparators(folder), folder, layout, kEmbeddedLayoutVersion));
     keepForSpeed(*conn);
     conn->state().user = user.trimmed().toUpper();
     installRoutines(*conn);

@@ -205,8 +205,7 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
         layout = 1;  // the first layout had no number
     }
     if (layout != db::kServerLayoutVersion)
-        throw db::DatabaseError(
-            db::layoutMismatchMessage(displayName(uri), uri, layout, db::kServerLayoutVersion));
+        throw db::DatabaseError(db::layoutMismatchMessage(displayName(uri), uri, layout, db::kServerLayoutVersion));
     // The host's after-connect statement enables VELOR_USER: on a server
     // database that is the database's own desk role.
     auto desks = conn->prepare(QStringLiteral("select velor.papel_mesas() from dual"), {});

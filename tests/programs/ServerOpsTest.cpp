@@ -284,8 +284,8 @@ TEST_F(ServerOps, EachConnectionFailureSaysWhatToDoInPortuguese)
 TEST_F(ServerOps, AKilledInitLeavesNothingAndTheUpgradeKeepsTheCurrentLayout)
 {
     ScratchDatabase db;
-    const ProgramRun killed =
-        run({"init", "--db", db.uri(), "--demo", "20"}, {{"VELOR_TEST_STOP_AT", "init-servidor"}});
+    const ProgramRun killed = run({"init", "--db", db.uri(), "--demo", "20"},
+                                  {{"VELOR_TEST_STOP_AT", "init-servidor"}});
     ASSERT_TRUE(killed.killed) << killed.err.toStdString();
     const QString leftovers = QString("select (select count(*) from pg_namespace where nspname like 'velor%') + "
                                       "(select count(*) from pg_roles where rolname like '%1%')")
@@ -303,8 +303,8 @@ TEST_F(ServerOps, AKilledInitLeavesNothingAndTheUpgradeKeepsTheCurrentLayout)
                               "language sql as 'select %1'")
                           .arg(db::kServerLayoutVersion + 1)
                           .toUtf8());
-    for (const QStringList& args : {QStringList{"atualizar", "--db", db.uri()},
-                                    QStringList{"sql", "--db", db.uri(), "select 1 from dual"}}) {
+    for (const QStringList& args :
+         {QStringList{"atualizar", "--db", db.uri()}, QStringList{"sql", "--db", db.uri(), "select 1 from dual"}}) {
         const ProgramRun newer = run(args);
         EXPECT_EQ(newer.code, 1) << args.front().toStdString();
         EXPECT_TRUE(newer.err.contains("versão mais nova do sistema")) << newer.err.toStdString();
