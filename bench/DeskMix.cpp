@@ -11,7 +11,7 @@
 #include "U_ConsultaCargasExpedidas.h"
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "lookup/SearchClause.h"
 
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 #include "BenchDatabase.h"
 #include "DeskMix.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 #include "server/Databases.h"
 #include "server/Logins.h"
 #include "server/PgConnection.h"

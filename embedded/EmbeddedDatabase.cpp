@@ -4,10 +4,10 @@
 #include "embedded/Internal.h"
 #include "embedded/Layout.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
-#include "db/ServerMessages.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDate>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "embedded/Layout.h"
 #include "embedded/StopPoint.h"
 
-#include "db/Connection.h"
-#include "db/ServerMessages.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

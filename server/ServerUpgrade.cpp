@@ -4,8 +4,8 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
-#include "db/ServerConnection.h"
-#include "db/ServerMessages.h"
+#include "db/server/ServerConnection.h"
+#include "db/server/ServerMessages.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // of a failed connection, backup and restore of a server database.
 #include "../server/ServerScratch.h"
 
-#include "db/ServerConnection.h"
+#include "db/server/ServerConnection.h"
 
 #include <QDate>
 #include <QDir>
