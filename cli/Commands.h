@@ -18,6 +18,7 @@ int cmdImprimir(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdPainel(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdImpressoras(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdBackup(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdAtualizar(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdRestaurar(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdUsuarios(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdServicos(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -31,6 +31,8 @@ const CliCommand kCommands[] = {
     {"backup", "velor backup --db PASTA|URI ARQUIVO     grava uma cópia de segurança do banco", cmdBackup},
     {"restaurar", "velor restaurar --db PASTA|URI ARQUIVO  restaura uma cópia em uma pasta nova ou banco vazio",
      cmdRestaurar},
+    {"atualizar", "velor atualizar --db PASTA|URI        atualiza um banco de uma versão anterior, mantendo os dados",
+     cmdAtualizar},
     {"impressoras", "velor impressoras [--criar FILA --dispositivo URI [--padrao]]   lista as filas de impressão (a padrão marcada) ou cria a de uma impressora matricial", cmdImpressoras},
     {"servicos", "velor servicos [--interface NOME | --tipos [--unidade NOME] | --resumo]   lista os contratos de serviço registrados", cmdServicos},
 };

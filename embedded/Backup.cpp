@@ -161,7 +161,9 @@ void backupDatabase(const QString& folder, const QString& user, const QString& p
         if (progress)
             progress(m);
     };
-    auto conn = openDatabase(folder, user, password);
+    // Any layout: a backup restores the layout it was taken with, and an
+    // upgrade starts with one.
+    auto conn = openFolder(folder, user, password);
     fileio::ReplacingFile archive(file);
     if (!archive.open())
         fail(QStringLiteral("Não foi possível gravar a cópia de segurança em %1.").arg(archive.errorString()));

@@ -2,10 +2,12 @@
 
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
+#include "embedded/Layout.h"
 
 #include "db/embedded/SqliteConnection.h"
 #include "db/engine/DatabaseError.h"
 #include "db/engine/DayCount.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -68,39 +70,14 @@ std::runtime_error systemFailure(const QString& what, int code)
         QStringLiteral("%1: %2.").arg(what, QString::fromLocal8Bit(std::strerror(code))).toStdString());
 }
 
-// Puts the finished folder `built` in the place of `folder`: by one rename
-// when `folder` is absent or empty; else (a folder holding other files) file
-// by file, the velor schema last, since a folder without it does not open.
-void moveIntoPlace(const QString& built, const QString& folder)
-{
-    const QByteArray target = QFile::encodeName(folder);
-    const QDir existing(folder);
-    if (existing.exists() && existing.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        ::rmdir(target.constData());
-    if (::rename(QFile::encodeName(built).constData(), target.constData()) == 0)
-        return;
-    if (const int code = errno; code != EEXIST && code != ENOTEMPTY)
-        throw systemFailure(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)),
-                            code);
-    QStringList order = schemaNames();
-    order.move(order.indexOf(QStringLiteral("velor")), order.size() - 1);
-    for (const QString& s : order) {
-        if (::rename(QFile::encodeName(schemaFile(built, s)).constData(),
-                     QFile::encodeName(schemaFile(folder, s)).constData())
-            != 0) {
-            const int code = errno;
-            throw systemFailure(
-                QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(schemaFile(folder, s))), code);
-        }
-    }
-}
-
 } // namespace
 
 void createDatabase(const QString& folder, int demoLoads, const DemoOptions& options)
 {
     if (folder.trimmed().isEmpty())
         throw std::runtime_error(QStringLiteral("Informe a pasta do banco de dados.").toStdString());
+    if (finishStoppedCreation(folder))
+        return;
     if (holdsDatabase(folder))
         throw std::runtime_error(
             QStringLiteral("A pasta %1 já contém um banco de dados. Nada foi alterado; escolha outra pasta "
@@ -123,9 +100,16 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
         throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1: %2.")
                                      .arg(QDir::toNativeSeparators(folder), building.errorString())
                                      .toStdString());
+    // Held until the folder is in place: another creation beside it tells
+    // a running one from a stopped one by this lock.
+    const FolderLock lock(building.path());
+    if (!lock.held())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder)).toStdString());
     {
         auto conn = db::Connection::open(building.path(), schemaNames(), true);
         createSchema(*conn);
+        recordLayout(conn->raw(), kEmbeddedLayoutVersion);
         const QString rolePassword = envValue("VELOR_ROLE_PASSWORD");
         if (!rolePassword.isEmpty())
             setRolePassword(*conn, QStringLiteral("VELOR_USER"), rolePassword);
@@ -157,15 +141,17 @@ void createDatabase(const QString& folder, int demoLoads, const DemoOptions& opt
     moveIntoPlace(building.path(), folder);
 }
 
-std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const QString& user, const QString& password)
+std::unique_ptr<db::SqliteConnection> openFolder(const QString& folder, const QString& user, const QString& password)
 {
-    if (folder.trimmed().isEmpty())
-        return openMemoryDatabase(user.isEmpty() ? QStringLiteral("VELOR") : user);
     if (!holdsDatabase(folder))
         throw db::DatabaseError(QStringLiteral("Banco de dados não encontrado na pasta %1.")
                                     .arg(QDir::toNativeSeparators(folder)));
     // Every schema file, the velor one above all, or the folder was left
     // half-made (files copied by hand, or an older init stopped half-way).
+    if (creationStopped(folder))
+        throw db::DatabaseError(QStringLiteral("A criação do banco de dados na pasta %1 foi interrompida. Execute "
+                                               "velor init --db %1 de novo para concluí-la.")
+                                    .arg(QDir::toNativeSeparators(folder)));
     for (const QString& s : schemaNames())
         if (!QFileInfo::exists(schemaFile(folder, s)))
             throw db::DatabaseError(QStringLiteral("Banco de dados incompleto na pasta %1: falta %2. Remova a pasta "
@@ -173,6 +159,20 @@ std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const 
                                         .arg(QDir::toNativeSeparators(folder), s + QStringLiteral(".db")));
     auto conn = db::Connection::open(folder, schemaNames(), false);
     checkLogin(*conn, user, password);
+    return conn;
+}
+
+std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const QString& user, const QString& password)
+{
+    if (folder.trimmed().isEmpty())
+        return openMemoryDatabase(user.isEmpty() ? QStringLiteral("VELOR") : user);
+    auto conn = openFolder(folder, user, password);
+    // A folder made by another build lacks what this one's statements use
+    // (or holds what it does not know): said here, before any statement
+    // fails on it.
+    if (const int layout = recordedLayout(conn->raw()); layout != kEmbeddedLayoutVersion)
+        throw db::DatabaseError(
+            db::layoutMismatchMessage(QDir::toNativeSeparators(folder), folder, layout, kEmbeddedLayoutVersion));
     keepForSpeed(*conn);
     conn->state().user = user.trimmed().toUpper();
     installRoutines(*conn);

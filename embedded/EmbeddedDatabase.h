@@ -46,14 +46,14 @@ inline constexpr double kDefaultReferenceDay = 46006;
 void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options);
 
 // Creates a new database folder with the schema (and demo data when
-// demoLoads > 0). Refuses, touching nothing, when the folder already holds a
-// database. Throws db::DatabaseError or std::runtime_error with a Portuguese
-// message.
+// demoLoads > 0); refuses, touching nothing, a folder holding a database. A
+// creation stopped midway is finished, or cleared away, by the next one.
+// Throws db::DatabaseError or std::runtime_error with a Portuguese message.
 void createDatabase(const QString& folder, int demoLoads, const DemoOptions& options = {});
 
 // Opens an existing database folder (or every schema in memory when folder
-// is empty) as user/password, with the routines installed. The login is
-// checked against the database's users when it defines any.
+// is empty) as user/password, with the routines installed; the login checked
+// against the database's users when it defines any; another layout refused.
 std::unique_ptr<db::SqliteConnection> openDatabase(const QString& folder, const QString& user,
                                              const QString& password);
 

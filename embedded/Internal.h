@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -77,5 +78,45 @@ private:
 
 // Runs a plain SQLite script on a raw handle; throws db::DatabaseError.
 void execRaw(sqlite3* db, const char* sql);
+
+// The layout a folder's connection records (1 when it records none), and
+// recording it (inside the caller's transaction, when there is one).
+int recordedLayout(sqlite3* db);
+void recordLayout(sqlite3* db, int layout);
+
+// Opens a database folder of any layout as user/password (the login
+// checked), without the routines and without changing anything: for
+// backups and upgrades. Throws db::DatabaseError.
+std::unique_ptr<db::SqliteConnection> openFolder(const QString& folder, const QString& user, const QString& password);
+
+// An exclusive lock on a folder (flock on its descriptor), held while the
+// object lives and released by the system when the process ends, however it
+// ends. held() is false when another process holds it or the folder is gone.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Puts the finished folder `built` (a .velor-init-XXXXXX beside `folder`,
+// locked by the caller) in the place of `folder`: by one rename when
+// `folder` is absent or empty; else file by file, the velor schema last,
+// after a note in `built` naming the target, so that a stopped move can be
+// finished.
+void moveIntoPlace(const QString& built, const QString& folder);
+
+// Finishes the stopped moves into `folder` and removes the half-built
+// folders of stopped creations beside it (those no running creation
+// locks). True when a move into `folder` was finished.
+bool finishStoppedCreation(const QString& folder);
+
+// True when a creation of `folder` stopped while moving its files in.
+bool creationStopped(const QString& folder);
 
 } // namespace embedded

@@ -5,6 +5,8 @@
 #include "server/PgConnection.h"
 #include "server/SqlScripts.h"
 
+#include "embedded/StopPoint.h"
+
 #include "db/engine/Connection.h"
 #include "db/engine/DatabaseError.h"
 #include "db/engine/DayCount.h"
@@ -155,6 +157,9 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
         pg.exec(sql::kKeptForSpeed);
         grantRights(pg, roles);
         analyzeSchemas(pg);
+        // A process killed before the commit leaves nothing: the server
+        // rolls the transaction back when the connection goes.
+        embedded::stopPoint("init-servidor");
         pg.exec("commit");
     } catch (...) {
         // Leaves nothing: the failed transaction goes back as a whole.
@@ -200,7 +205,7 @@ std::unique_ptr<db::Connection> openDatabase(const QString& uri, const QString& 
         layout = 1;  // the first layout had no number
     }
     if (layout != db::kServerLayoutVersion)
-        throw db::DatabaseError(db::layoutMismatchMessage(displayName(uri), layout, db::kServerLayoutVersion));
+        throw db::DatabaseError(db::layoutMismatchMessage(displayName(uri), uri, layout, db::kServerLayoutVersion));
     // The host's after-connect statement enables VELOR_USER: on a server
     // database that is the database's own desk role.
     auto desks = conn->prepare(QStringLiteral("select velor.papel_mesas() from dual"), {});

@@ -11,6 +11,7 @@
 struct ProgramRun {
     int code = -1;
     QString out, err;
+    bool killed = false;  // ended by a signal, not by exiting
 };
 
 struct RunOptions {
@@ -34,9 +35,10 @@ inline ProgramRun runProgram(const QString& program, const QStringList& args, co
     if (!p.waitForFinished(options.waitMs)) {
         p.kill();
         p.waitForFinished();
-        return {-1, {}, "did not finish"};
+        return {-1, {}, "did not finish", false};
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
+            p.exitStatus() == QProcess::CrashExit};
 }
 
 // A file's bytes; empty when it cannot be read.

@@ -2,6 +2,8 @@
 // of a failed connection, backup and restore of a server database.
 #include "../server/ServerScratch.h"
 
+#include "db/server/ServerConnection.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -265,8 +267,8 @@ TEST_F(ServerOps, EachConnectionFailureSaysWhatToDoInPortuguese)
     };
     for (const ProgramRun& r : layoutRuns) {
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("foi criado por outra versão do sistema")) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("velor init")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("foi criado por uma versão anterior do sistema")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("velor atualizar --db " + older.uri())) << r.err.toStdString();
     }
 
     // velor init connects by its own path and says the same.
@@ -274,6 +276,39 @@ TEST_F(ServerOps, EachConnectionFailureSaysWhatToDoInPortuguese)
     EXPECT_EQ(init.code, 1);
     EXPECT_TRUE(init.err.contains("recusou o usuário ou a senha")) << init.err.toStdString();
     cluster.exec(QString("drop role %1").arg(role).toUtf8());
+}
+
+// velor init is one transaction: killed before its commit it leaves
+// nothing, and runs again. velor atualizar leaves a database of this
+// build's layout as it is and refuses a newer one, as opening does.
+TEST_F(ServerOps, AKilledInitLeavesNothingAndTheUpgradeKeepsTheCurrentLayout)
+{
+    ScratchDatabase db;
+    const ProgramRun killed = run({"init", "--db", db.uri(), "--demo", "20"},
+                                  {{"VELOR_TEST_STOP_AT", "init-servidor"}});
+    ASSERT_TRUE(killed.killed) << killed.err.toStdString();
+    const QString leftovers = QString("select (select count(*) from pg_namespace where nspname like 'velor%') + "
+                                      "(select count(*) from pg_roles where rolname like '%1%')")
+                                  .arg(db.name());
+    EXPECT_EQ(db.connect().exec(leftovers.toUtf8()).text(0, 0), "0");
+    const ProgramRun made = run({"init", "--db", db.uri(), "--demo", "20"});
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+
+    const ProgramRun current = run({"atualizar", "--db", db.uri()});
+    EXPECT_EQ(current.code, 0) << current.err.toStdString();
+    EXPECT_TRUE(current.err.contains(QString("já está na estrutura %1").arg(db::kServerLayoutVersion)))
+        << current.err.toStdString();
+
+    db.connect().exec(QString("create or replace function velor_host.velor_layout_version() returns integer "
+                              "language sql as 'select %1'")
+                          .arg(db::kServerLayoutVersion + 1)
+                          .toUtf8());
+    for (const QStringList& args :
+         {QStringList{"atualizar", "--db", db.uri()}, QStringList{"sql", "--db", db.uri(), "select 1 from dual"}}) {
+        const ProgramRun newer = run(args);
+        EXPECT_EQ(newer.code, 1) << args.front().toStdString();
+        EXPECT_TRUE(newer.err.contains("versão mais nova do sistema")) << newer.err.toStdString();
+    }
 }
 
 TEST_F(ServerOps, BackupAndRestoreGiveByteIdenticalFilesAndRefuseAFullTarget)

@@ -242,7 +242,7 @@ TEST(ServerDatabase, OpensAsTheUrisLoginElseTheGivenUserAndOnlyADatabaseOfTheSys
             server::openDatabase(scratch.uri(), {}, {});
             ADD_FAILURE() << "a database of another layout was opened: " << older;
         } catch (const db::DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains("estrutura 1;") && e.message().contains("velor init"))
+            EXPECT_TRUE(e.message().contains("estrutura 1;") && e.message().contains("velor atualizar --db"))
                 << e.message().toStdString();
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -131,13 +132,21 @@ QString privilegeMessage()
                           "lhe dê acesso (velor usuarios)");
 }
 
-QString layoutMismatchMessage(const QString& server, int found, int expected)
+QString layoutMismatchMessage(const QString& shown, const QString& name, int found, int expected)
 {
-    return QStringLiteral("O banco de dados %1 foi criado por outra versão do sistema (estrutura %2; esta versão usa a "
-                          "%3). Crie o banco de novo com velor init em um banco vazio.")
-        .arg(server)
-        .arg(found)
-        .arg(expected);
+    if (found > expected)
+        return QStringLiteral("O banco de dados %1 foi criado por uma versão mais nova do sistema (estrutura %2; esta "
+                              "versão usa a %3) e não é aberto por esta. Use a versão do sistema que o criou, ou uma "
+                              "mais nova.")
+            .arg(shown, QString::number(found), QString::number(expected));
+    // Quoted for the shell when it holds more than a plain path or URI does.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    QString argument = name;
+    if (!plain.match(argument).hasMatch())
+        argument = u'\'' + QString(argument).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+    return QStringLiteral("O banco de dados %1 foi criado por uma versão anterior do sistema (estrutura %2; esta "
+                          "versão usa a %3). Atualize-o, guardando todos os dados, com: velor atualizar --db %4")
+        .arg(shown, QString::number(found), QString::number(expected), argument);
 }
 
 }  // namespace db

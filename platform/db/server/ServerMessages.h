@@ -34,7 +34,10 @@ VELOR_ENGINE_API QString openPasswordFileProblem(const QString& connectionString
 // code ORA-01031 and what to do; the caller adds the server's words.
 VELOR_ENGINE_API QString privilegeMessage();
 
-// A server database made by a build of another layout: refused when opened.
-VELOR_ENGINE_API QString layoutMismatchMessage(const QString& server, int found, int expected);
+// A database (a server's or a folder) made by a build of another layout,
+// refused when opened: `shown` names it, `name` is what --db takes. An
+// older one says the command that upgrades it; a newer one is for a newer
+// build only.
+VELOR_ENGINE_API QString layoutMismatchMessage(const QString& shown, const QString& name, int found, int expected);
 
 }  // namespace db
