@@ -42,6 +42,9 @@ struct SessionState {
     QString user;                       // login of the connection, upper case
     QString dateLanguage = "AMERICAN";  // month names of TO_CHAR
     QString nlsDateFormat = "DD-MON-RR";
+    // NLS_NUMERIC_CHARACTERS: the decimal character, then the group
+    // separator, of every number written as a text or read from one.
+    QString nlsNumericCharacters = ".,";
     QHash<QString, QVariant> vars;      // package variables by "PACKAGE.NAME"
     QSet<QString> roles;                // roles enabled by SET ROLE
     // The engine's role for a role name the host uses (upper case), where a
@@ -255,6 +258,7 @@ private:
     long long executeSetRole(const QString& hostSql) override;
     long long executeStatement(const QString& hostSql, const ParamValues& params) override;
     bool executeSequenceDdl(const QString& hostSql);
+    void ensureSizeChecks(const QString& hostSql);
     QVariantList evaluateArguments(const QString& args, const ParamValues& params);
 
     sqlite3* m_db = nullptr;
@@ -263,6 +267,7 @@ private:
     QHash<QString, ProcedureFn> m_procedures;  // upper-case dotted names
     RoleCheckFn m_roleCheck;
     std::unique_ptr<EmbeddedWait> m_wait;
+    QSet<QString> m_sizeChecked;  // "SCHEMA.TABLE" whose declared sizes are checked
 };
 
 // Name under which a dotted routine is registered with the engine.

@@ -21,9 +21,13 @@ void registerHostFunctions(SqliteConnection& conn);
 // Pure helpers behind those functions, exposed for tests.
 VELOR_ENGINE_API double oracleRound(double value, int digits);
 VELOR_ENGINE_API double oracleTrunc(double value, int digits);
-VELOR_ENGINE_API QString formatNumber(double value, const QString& format);
+// A number by a number format; D and G write `decimal` and `group` (the
+// session's numeric characters), '.' and ',' themselves.
+VELOR_ENGINE_API QString formatNumber(double value, const QString& format, QChar decimal = u'.', QChar group = u',');
 VELOR_ENGINE_API QString formatDate(double dayCount, const QString& format, const QString& dateLanguage);
 VELOR_ENGINE_API QString initCap(const QString& text);
+// A number in plain digits (no exponent below 40 digits), at most 15 of
+// them significant, '.' before the decimals.
 VELOR_ENGINE_API QString numberToText(double value);
 
 } // namespace db
