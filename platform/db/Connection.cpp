@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -736,8 +737,13 @@ void SqliteConnection::ensureSizeChecks(const QString& hostSql)
         if (m_sizeChecked.contains(key))
             return;
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &q, nullptr)
-            != SQLITE_OK) {
+        // A view's rows are written by its own triggers, into tables checked apart.
+        const QByteArray query = QStringLiteral("SELECT i.name, i.type, (SELECT m.type FROM %1.sqlite_schema m "
+                                                "WHERE m.name = ?1 COLLATE NOCASE AND m.type IN ('table', 'view')) "
+                                                "FROM pragma_table_info(?1, ?2) i")
+                                     .arg(quotedIdentifier(s.toLower()))
+                                     .toUtf8();
+        if (sqlite3_prepare_v2(m_db, query.constData(), -1, &q, nullptr) != SQLITE_OK) {
             sqlite3_finalize(q);
             return;
         }
@@ -747,6 +753,8 @@ void SqliteConnection::ensureSizeChecks(const QString& hostSql)
         bool found = false;
         while (sqlite3_step(q) == SQLITE_ROW) {
             found = true;
+            if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)), "table") != 0)
+                continue;
             const dialect::DeclaredSize size = dialect::declaredSize(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))));
             if (size.length > 0 || size.precision > 0)
@@ -790,10 +798,18 @@ void SqliteConnection::ensureSizeChecks(const QString& hostSql)
     const QString base = QStringLiteral("velor_sizes_%1_%2").arg(schema.toLower(), target.table.toLower());
     const QString insertTrigger = quotedIdentifier(base + QStringLiteral("_i"));
     const QString updateTrigger = quotedIdentifier(base + QStringLiteral("_u"));
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1; DROP TRIGGER IF EXISTS temp.%2;"
-                        "CREATE TEMP TRIGGER %1 AFTER INSERT ON %3 BEGIN %4 END;"
-                        "CREATE TEMP TRIGGER %2 AFTER UPDATE ON %3 BEGIN %5 END;")
-             .arg(insertTrigger, updateTrigger, on, checksFor(false), checksFor(true)));
+    // Not through exec(), which would forget the other tables' checks.
+    const QByteArray script = QStringLiteral("DROP TRIGGER IF EXISTS temp.%1; DROP TRIGGER IF EXISTS temp.%2;"
+                                             "CREATE TEMP TRIGGER %1 AFTER INSERT ON %3 BEGIN %4 END;"
+                                             "CREATE TEMP TRIGGER %2 AFTER UPDATE ON %3 BEGIN %5 END;")
+                                  .arg(insertTrigger, updateTrigger, on, checksFor(false), checksFor(true))
+                                  .toUtf8();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, script.constData(), nullptr, nullptr, &err);
+    const QString why = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(hostMessage(why, hostSql), hostSql, rc);
     m_sizeChecked.insert(key);
 }
 
@@ -1029,7 +1045,11 @@ QStringList Connection::parameterNames(const QString& hostSql)
 
 void SqliteConnection::exec(const QString& sqliteSql)
 {
-    m_sizeChecked.clear();  // a script may change any table
+    // A script that may change a table's columns has its size checks made again.
+    static const QRegularExpression ddl(QStringLiteral("\\b(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (sqliteSql.contains(ddl))
+        m_sizeChecked.clear();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
