@@ -88,6 +88,7 @@ void setNlsParameters(db::SqliteConnection& conn, const QVariantList&)
 {
     conn.state().dateLanguage = QStringLiteral("BRAZILIAN PORTUGUESE");
     conn.state().nlsDateFormat = QStringLiteral("DD/MM/YYYY");
+    conn.state().nlsNumericCharacters = QStringLiteral(",.");
 }
 
 void setEmpresa(db::SqliteConnection& conn, const QVariantList& args)

@@ -17,6 +17,9 @@ QString EspecieCobrancaFrete(double sequencialNotaFrete)
         QStringLiteral("  WHERE TR.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA "),
         QStringLiteral("    AND TR.SEQUENCIAL_TITULO_RECEBER = RC.SEQUENCIAL_TITULO_RECEBER  "),
         QStringLiteral("    AND RC.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_FRETE  ) TMP"),
+        // An invoice with receivables of several kinds marks the box of the
+        // first kind in this order, the same on every engine.
+        QStringLiteral(" ORDER BY TMP.tipo"),
     });
     q.paramByName(QStringLiteral("SEQUENCIAL_NOTA_FRETE")).setAsFloat(sequencialNotaFrete);
     q.open();

@@ -14,8 +14,8 @@
 void Impressao_Frete_CTRC_Tombelha(TF_Fretes_CTRC* const* FormRef);
 
 // The charge kind (TIPO) of a receivable of the freight's own outgoing
-// invoice, the first row the database returns deciding; "AV" when there is
-// none. Runs its own query on "Data_Base"; throws on a database error.
+// invoice, the first in the kinds' order deciding when there are several;
+// "AV" when there is none. Runs its own query on "Data_Base"; throws on a database error.
 QString EspecieCobrancaFrete(double sequencialNotaFrete);
 
 // Column of the "X" of line 17: 24 or 30 for kind "AV" (exact comparison),

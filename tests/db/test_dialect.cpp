@@ -39,17 +39,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "delete FROM velor.velor_session where name like '*BDE*%'"},
         TranslateCase{"delete from t", "delete from t"},
         // A quoted name that is not all upper case spells its case out.
-        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\x01" "0111\" from dual"},
+        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\x01"
+                                                           "0111\" from dual"},
         TranslateCase{"select 1 \"RAZÃO\" from dual", "select 1 \"RAZÃO\" from dual"},
         TranslateCase{"select razão from dual", "select RAZÃO from dual"},
         // A zero divisor is refused; the division is exact.
-        TranslateCase{"select a / b from t", "select a / VELOR_DIVISOR(b) from t"},
-        TranslateCase{"select (a + 1) / nvl(b, 2) * 3 from t", "select (a + 1) / VELOR_DIVISOR(nvl(b, 2)) * 3 from t"},
+        // Arithmetic results are taken as the decimal numbers they stand for
+        TranslateCase{"select a / b from t", "select VELOR_DECIMAL(a / VELOR_DIVISOR(b)) from t"},
+        TranslateCase{
+            "select (a + 1) / nvl(b, 2) * 3 from t",
+            "select VELOR_DECIMAL(VELOR_DECIMAL((VELOR_DECIMAL(a + 1)) / VELOR_DIVISOR(nvl(b, 2))) * 3) from t"},
         // '||' takes NULL as the empty text, at the level of '+' and '-'.
         TranslateCase{"update f set n = n || ''", "update f set n = CONCAT(n , NULL)"},
-        TranslateCase{"select 'a' || x || 1 / 2 from t", "select CONCAT('a' , x , 1 / VELOR_DIVISOR(2)) from t"},
-        TranslateCase{"select x from t where rownum <= 2",
-                      "select x from t where VELOR_ROWNUM_PASS(1, CASE WHEN (VELOR_ROWNUM(1, 1) <= 2) THEN 1 ELSE 0 END)"},
+        TranslateCase{"select 'a' || x || 1 / 2 from t",
+                      "select CONCAT('a' , x , VELOR_DECIMAL(1 / VELOR_DIVISOR(2))) from t"},
+        TranslateCase{
+            "select x from t where rownum <= 2",
+            "select x from t where VELOR_ROWNUM_PASS(1, CASE WHEN (VELOR_ROWNUM(1, 1) <= 2) THEN 1 ELSE 0 END)"},
         TranslateCase{"select s.seq.nextval from dual", "select VELOR_NEXTVAL('S.SEQ') from dual"},
         // Statements the reader does not follow are left as they are.
         TranslateCase{"create table t (a number, b varchar2(10))", "create table t (a number, b varchar2(10))"},

@@ -276,6 +276,174 @@ TEST_P(Fidelity, SequencesCountOnAndCurrvalFollowsTheSession)
     EXPECT_TRUE(failure("select velor_ven.seq_fim.nextval from dual").startsWith("ORA-08004"));
 }
 
+// A table of money with declared sizes, beside the host's conventions.
+template <typename Base>
+class MoneyFidelityOf : public FidelityOf<Base> {
+protected:
+    void SetUp() override
+    {
+        FidelityOf<Base>::SetUp();
+        this->createTables("CREATE TABLE velor_ven.frete(codigo INTEGER PRIMARY KEY, descricao VARCHAR2(10) NOT NULL, "
+                           "valor NUMERIC(7,2), obs VARCHAR2(2));"
+                           "INSERT INTO velor_ven.frete VALUES(1, 'Frete', 0.1, NULL), (2, 'Pedágio', 0.2, 'ok'),"
+                           "(3, 'Seguro', 0.3, NULL), (4, 'Taxa', 4.35, NULL);");
+    }
+};
+
+// The session of the host's companies: SET_NLS_PARAMETERS's Brazilian
+// numeric characters too (decimal comma, dot between groups).
+template <typename Base>
+class BrazilianFidelityOf : public MoneyFidelityOf<Base> {
+protected:
+    void SetUp() override
+    {
+        MoneyFidelityOf<Base>::SetUp();
+        if (this->onServer())
+            this->m_conn->exec("SELECT set_config('velor.nls_numeric_characters', ',.', false)");
+        else
+            this->m_conn->state().nlsNumericCharacters = ",.";
+    }
+};
+
+using MoneyResult = MoneyFidelityOf<EngineCases<Printed>>;
+
+TEST_P(MoneyResult, IsTheHostDatabases)
+{
+    EXPECT_EQ(printed(param().sql), QString(param().expect)) << param().sql;
+}
+
+VELOR_CASES_ON_EACH_ENGINE(
+    Decimal, MoneyResult,
+    ::testing::Values(
+        // NUMBER is decimal: compared, floored and summed as written
+        Printed{"select case when 0.1 + 0.2 = 0.3 then 'sim' else 'não' end, floor(4.35 * 100), ceil(0.7 * 10), "
+                "1 - 0.9 from dual",
+                "sim | 435 | 7 | 0,1"},
+        Printed{"select codigo from velor_ven.frete where valor * 3 = 0.9 or valor + 0.2 = 0.3 order by codigo",
+                "1; 3"},
+        Printed{"select floor(valor * 100), valor * 100 - 435 from velor_ven.frete where codigo = 4", "435 | 0"},
+        Printed{"select sum(valor), sum(valor) - 4.95 from velor_ven.frete", "4,95 | 0"},
+        // A number without a format: up to 15 significant digits on both engines, in plain digits
+        Printed{"select to_char(1/3), to_char(123456789012.345), to_char(1e20), to_char(-0.000001) from dual",
+                ".333333333333333 | 123456789012.345 | 100000000000000000000 | -.000001"},
+        // Format models
+        Printed{"select to_date('01/03/2026', 'DD/MM/YYYY HH24:MI:SS'), "
+                "to_date('01/03/2026 14', 'DD/MM/YYYY HH24:MI:SS') from dual",
+                "date 01/03/2026 | date 01/03/2026 14:00:00"},
+        Printed{"select to_date('01/03/2026 12:30 AM', 'DD/MM/YYYY HH:MI AM'), "
+                "to_date('01/03/2026 01:15 PM', 'DD/MM/YYYY HH12:MI PM') from dual",
+                "date 01/03/2026 00:30:00 | date 01/03/2026 13:15:00"},
+        Printed{"select to_char(to_date('15/12/2026', 'DD/MM/YYYY'), 'WW W'), "
+                "to_char(to_date('01/01/2026', 'DD/MM/YYYY'), 'WW-W'), "
+                "to_char(to_date('08/01/2026', 'DD/MM/YYYY'), 'fmWW W') from dual",
+                "50 3 | 01-1 | 2 2"},
+        Printed{"select to_number('1,234.5', '9,999.99'), to_number('-12.5'), to_number('7-', '99MI') from dual",
+                "1234,5 | -12,5 | -7"}));
+
+using BrazilianResult = BrazilianFidelityOf<EngineCases<Printed>>;
+
+TEST_P(BrazilianResult, IsTheHostDatabases)
+{
+    EXPECT_EQ(printed(param().sql), QString(param().expect)) << param().sql;
+}
+
+VELOR_CASES_ON_EACH_ENGINE(
+    NumericCharacters, BrazilianResult,
+    ::testing::Values(
+        // Numbers written as texts take the decimal comma; D and G the session's characters
+        Printed{"select to_char(1234.5, 'FM9G999D00'), to_char(1234.5, '9,999.99'), to_char(0.5) from dual",
+                "1.234,50 |  1,234.50 | ,5"},
+        Printed{"select 'x' || 0.5, length(0.5), length(-1.25), lpad(2.5, 4, '0') from dual", "x,5 | 2 | 5 | 02,5"},
+        Printed{"select 'R$ ' || valor from velor_ven.frete where codigo = 4", "R$ 4,35"},
+        // ... and texts read as numbers too
+        Printed{"select to_number('1,5') + 1, to_number('1.234,56', '9G999D99'), to_number(' 7 ') from dual",
+                "2,5 | 1234,56 | 7"}));
+
+using MoneyError = MoneyFidelityOf<EngineCases<Failing>>;
+
+TEST_P(MoneyError, CarriesTheHostCodeAndText)
+{
+    const QString message = failure(param().sql);
+    EXPECT_TRUE(message.startsWith(param().expect)) << param().sql << "\n" << message.toStdString();
+    // A refused change stores nothing.
+    EXPECT_EQ(printed("select count(*), sum(valor), count(obs) from velor_ven.frete where descricao is not null"),
+              "4 | 4,95 | 1");
+}
+
+VELOR_CASES_ON_EACH_ENGINE(
+    DeclaredSizes, MoneyError,
+    ::testing::Values(
+        Failing{
+            "insert into velor_ven.frete (codigo, descricao) values (9, 'Frete longo')",
+            "ORA-12899: value too large for column \"VELOR_VEN\".\"FRETE\".\"DESCRICAO\" (actual: 11, maximum: 10)"},
+        Failing{"insert into velor_ven.frete (codigo, descricao, obs) values (9, 'x', 'ABC')",
+                "ORA-12899: value too large for column \"VELOR_VEN\".\"FRETE\".\"OBS\" (actual: 3, maximum: 2)"},
+        Failing{"update velor_ven.frete set obs = 'ABC' where codigo = 1",
+                "ORA-12899: value too large for column \"VELOR_VEN\".\"FRETE\".\"OBS\" (actual: 3, maximum: 2)"},
+        Failing{"update velor_ven.frete set descricao = descricao || ' do mês' where codigo = 2",
+                "ORA-12899: value too large for column \"VELOR_VEN\".\"FRETE\".\"DESCRICAO\""},
+        Failing{"insert into velor_ven.frete (codigo, descricao, valor) values (9, 'x', 100000)",
+                "ORA-01438: value larger than specified precision allowed for this column"},
+        Failing{"update velor_ven.frete set valor = 99999.995 where codigo = 1",
+                "ORA-01438: value larger than specified precision allowed for this column"},
+        Failing{"update velor_ven.frete set descricao = null where codigo = 1",
+                "ORA-01407: cannot update (\"FRETE\".\"DESCRICAO\") to NULL"},
+        Failing{"update velor_ven.frete set valor = 1, descricao = '' where codigo = 1",
+                "ORA-01407: cannot update (\"FRETE\".\"DESCRICAO\") to NULL"}));
+
+using BrazilianError = BrazilianFidelityOf<EngineCases<Failing>>;
+
+TEST_P(BrazilianError, CarriesTheHostCodeAndText)
+{
+    const QString message = failure(param().sql);
+    EXPECT_TRUE(message.startsWith(param().expect)) << param().sql << "\n" << message.toStdString();
+}
+
+VELOR_CASES_ON_EACH_ENGINE(
+    FormatModels, BrazilianError,
+    ::testing::Values(Failing{"select to_number('12.5') from dual", "ORA-01722: invalid number"},
+                      Failing{"select to_number('1.234,567', '9G999D99') from dual", "ORA-01722: invalid number"},
+                      Failing{"select to_number('12345', '9G999') from dual", "ORA-01722: invalid number"},
+                      Failing{"select to_date('01/03/2026 13:00', 'DD/MM/YYYY HH:MI') from dual",
+                              "ORA-01849: hour must be between 1 and 12"},
+                      Failing{"select to_date('01/03/2026 00:10', 'DD/MM/YYYY HH12:MI') from dual",
+                              "ORA-01849: hour must be between 1 and 12"},
+                      Failing{"select to_date('01/03/2026 10:10 XY', 'DD/MM/YYYY HH:MI AM') from dual", "ORA-01855"},
+                      Failing{"select to_date('01/03', 'DD/MM/YYYY') from dual", "ORA-01840"}));
+
+using MoneyTable = MoneyFidelityOf<EngineTest>;
+VELOR_ON_EACH_ENGINE(MoneyTable);
+
+// A value bound to a parameter is measured as a written one; a declared
+// size counts characters, whatever their bytes.
+TEST_P(MoneyTable, DeclaredSizesMeasureBoundValuesInCharacters)
+{
+    db::Query q;
+    q.sql().add("update velor_ven.frete set obs = :obs where codigo = 1");
+    q.paramByName("obs").setAsString("ABCD");
+    try {
+        q.execSQL();
+        ADD_FAILURE() << "stored a text longer than its column";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            "ORA-12899: value too large for column \"VELOR_VEN\".\"FRETE\".\"OBS\" (actual: 4, maximum: 2)"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(m_conn->execute("update velor_ven.frete set descricao = 'ÇÃÕÉÍÓÚÂÊÔ' where codigo = 1"), 1);
+    EXPECT_EQ(printed("select length(descricao) from velor_ven.frete where codigo = 1"), "10");
+}
+
+// The statement the driver sends is one statement, whatever a quoted name
+// or a trailing text carries.
+TEST_P(Fidelity, OneStatementIsOneStatement)
+{
+    failure("create sequence \"S1\"\"; create table velor.injected(x int); --\"");
+    EXPECT_NE(failure("insert into velor_ven.carga (codigo, nome) values (7, 'a'); create table velor.injected(x int)"),
+              "<no error>");
+    EXPECT_TRUE(failure("select count(*) from velor.injected").startsWith("ORA-00942"));
+    EXPECT_EQ(printed("select count(*) from velor_ven.carga where codigo = 7"), "0");
+}
+
 TEST(SequenceStorage, ASequenceLastsWithTheDatabase)
 {
     QTemporaryDir dir;

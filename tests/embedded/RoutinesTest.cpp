@@ -175,6 +175,9 @@ TEST_P(Routines, NlsParametersSetBrazilianConventions)
 {
     conn->execute("BEGIN VELOR.SET_NLS_PARAMETERS; END;");
     EXPECT_EQ(dateConventions(), "BRAZILIAN PORTUGUESE|DD/MM/YYYY");
+    // Numbers as texts take the decimal comma and the dot between groups.
+    EXPECT_EQ(queryValue(*conn, "select to_char(3.5) || ' ' || to_char(1234.5, 'FM9G999D00') from dual").toString(),
+              "3,5 1.234,50");
 }
 
 TEST_P(Routines, FailedPostingRecordsAndClearsInconsistencies)

@@ -241,6 +241,23 @@ TEST_F(FreightFixture, WhoPaysMarkStandsInItsColumn)
     }
 }
 
+// An invoice with receivables of two kinds: the first kind in order decides
+// the box, whatever order the rows were written in.
+TEST_F(FreightFixture, TwoChargeKindsMarkTheBoxOfTheFirstInOrder)
+{
+    sql(QStringLiteral("update velor_pec.frete_ctrc set quempaga = 0, sequencial_nota_saida_frete = 900"
+                       " where numero_ctrc = 345;"
+                       "insert into velor_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,"
+                       " id_especie_cobranca) values (3, 1, 1);"
+                       "insert into velor_fin.relacionamento_titulo_receber (sequencial_titulo_receber,"
+                       " sequencial_nota_saida) values (3, 900);"));
+    EXPECT_EQ(EspecieCobrancaFrete(900), QStringLiteral("AV"));  // before "BOL", written first
+    screen->AtualizaFretes();
+    select({345});
+    print(Impressao_Frete_CTRC_Tombelha);
+    EXPECT_TRUE(standsAt(pageLines(0), 17, 24, QStringLiteral("X")));
+}
+
 // A right-aligned text wider than its column starts at column 1.
 TEST_F(FreightFixture, RightAlignedTextTooLongStartsAtColumnOne)
 {

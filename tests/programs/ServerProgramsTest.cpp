@@ -160,6 +160,37 @@ TEST_F(BothEngines, PrintsAndConsultationsAreByteIdentical)
     }
 }
 
+// A freight invoice with receivables of several charge kinds marks the same
+// box of the Tombelha form on both engines.
+TEST_F(BothEngines, ADocumentWithTwoChargeKindsPrintsTheSame)
+{
+    if (noServer())
+        return;
+    const QString dbs[2] = {folder(), s_server->uri()};
+    QByteArray outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        for (const char* statement :
+             {"insert into velor_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, id_especie_cobranca) "
+              "values (990001, 1, 3)",
+              "insert into velor_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, id_especie_cobranca) "
+              "values (990002, 1, 2)",
+              "insert into velor_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida) "
+              "select t.sequencial_titulo_receber, f.sequencial_nota_saida_frete from velor_pec.frete_ctrc f, "
+              "velor_fin.titulo_receber t where f.numero_ctrc = 345 and f.codigo_empresa = 1 "
+              "and t.sequencial_titulo_receber in (990001, 990002)"}) {
+            const ProgramRun r = run({"sql", "--db", dbs[i], statement});
+            ASSERT_EQ(r.code, 0) << dbs[i].toStdString() << ": " << r.err.toStdString();
+        }
+        const QString file = s_dir->filePath(QString("duas-especies%1.txt").arg(i));
+        const ProgramRun r = run(
+            {"imprimir", "--db", dbs[i], "--layout", "tombelha", "--ctrc", "345", "--empresa", "1", "--texto", file});
+        ASSERT_EQ(r.code, 0) << dbs[i].toStdString() << ": " << r.err.toStdString();
+        outputs[i] = fileBytes(file);
+    }
+    EXPECT_GT(outputs[0].count('\n'), 1);
+    EXPECT_EQ(outputs[1], outputs[0]);
+}
+
 // The logins' administration on a folder and on a server: create, grant,
 // revoke, disable, list; the password from VELOR_NOVA_SENHA, never from the
 // command line. A folder's administrator logs in with a login of the folder

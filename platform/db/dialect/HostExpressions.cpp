@@ -164,6 +164,15 @@ private:
     }
     void wrap(const Expr& e, const QString& open, const QString& close) { wrap(e.first, e.last, open, close); }
 
+    // The host computes NUMBER in decimal: on the embedded engine an
+    // arithmetic result is taken at the decimal number it stands for (see
+    // VELOR_DECIMAL), so that 0.1 + 0.2 = 0.3. The server computes in numeric.
+    void decimalResult(const Expr& e)
+    {
+        if (!m_server)
+            wrap(e, QStringLiteral("VELOR_DECIMAL("), QStringLiteral(")"));
+    }
+
     // A text where a date is expected becomes a date by the session's format.
     void toDateWhereText(const Expr& e)
     {
@@ -849,6 +858,8 @@ private:
                 e = span(first, p, k);
                 if (k == ValueKind::Date)  // a date moved past the calendar is an error
                     wrap(e, QStringLiteral("VELOR_CHECKED_DATE("), QStringLiteral(")"));
+                else
+                    decimalResult(e);
                 concat = {e};
                 concatOps.clear();
                 continue;
@@ -872,6 +883,7 @@ private:
             if (divide)
                 wrap(r, QStringLiteral("VELOR_DIVISOR("), QStringLiteral(")"));
             e = span(first, p, ValueKind::Number);
+            decimalResult(e);
         }
         return e;
     }

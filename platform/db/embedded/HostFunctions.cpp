@@ -2,8 +2,10 @@
 
 #include "db/embedded/SqliteConnection.h"
 #include "db/engine/DayCount.h"
+#include "db/dialect/DeclaredSizes.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -72,6 +74,19 @@ double decimalCut(double value, int digits, Cut how)
     out = std::to_chars(out, num + sizeof num, exp10 + 1 - keep).ptr;
     double result = 0;
     std::from_chars(num, out, result);
+    return result;
+}
+
+// A double at its first 15 significant digits, read back: the decimal
+// number an arithmetic result stands for (0.30000000000000004 is 0.3).
+double decimalValue(double value)
+{
+    if (!std::isfinite(value) || (std::fabs(value) < 9e15 && std::floor(value) == value))
+        return value;
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double result = value;
+    std::from_chars(buf, written.ptr, result);
     return result;
 }
 
@@ -158,16 +173,87 @@ void resultNumber(sqlite3_context* ctx, double d)
         sqlite3_result_double(ctx, d);
 }
 
-// A number as the host writes it in a text: no needless zero before the
-// decimal point.
-QString numberAsText(double v)
+// The session's decimal character and group separator (NLS numeric characters).
+QChar decimalCharacter(sqlite3_context* ctx)
+{
+    const QString& chars = connOf(ctx).state().nlsNumericCharacters;
+    return chars.isEmpty() ? QChar(u'.') : chars[0];
+}
+
+QChar groupSeparator(sqlite3_context* ctx)
+{
+    const QString& chars = connOf(ctx).state().nlsNumericCharacters;
+    return chars.size() < 2 ? QChar(u',') : chars[1];
+}
+
+// A number as the host writes it in a text (TO_CHAR without a format, and
+// every number used as a text): no needless zero before the decimal point,
+// the session's decimal character.
+QString numberAsText(sqlite3_context* ctx, double v)
 {
     QString s = numberToText(v);
     if (s.startsWith(QLatin1String("0.")))
         s.remove(0, 1);
     else if (s.startsWith(QLatin1String("-0.")))
         s.remove(1, 1);
+    if (const QChar decimal = decimalCharacter(ctx); decimal != u'.')
+        s.replace(u'.', decimal);
     return s;
+}
+
+// A number read from a text as TO_NUMBER reads it. Without a format: the
+// session's decimal character, an optional sign and exponent. With one (9,
+// 0, '.', D, ',', G, $, MI, FM): as many digits as the format holds on each
+// side of its decimal mark, group separators where the format has them.
+bool readNumber(const QString& written, const QString& format, QChar decimal, QChar group, double* out)
+{
+    QString t = written.trimmed();
+    bool ok = false;
+    if (format.isEmpty()) {
+        if (decimal != u'.' && t.contains(u'.'))
+            return false;
+        for (const QChar ch : std::as_const(t))
+            if (!(ch.isDigit() || ch == decimal || ch == u'-' || ch == u'+' || ch == u'e' || ch == u'E'))
+                return false;
+        t.replace(decimal, u'.');
+        *out = t.toDouble(&ok);
+        return ok && std::isfinite(*out);
+    }
+    QString f = format.toUpper();
+    if (f.startsWith(QLatin1String("FM")))
+        f = f.mid(2);
+    const int mark = int(f.indexOf(QRegularExpression(QStringLiteral("[.D]"))));
+    const QChar point = mark < 0 ? QChar() : f[mark] == u'D' ? decimal : QChar(u'.');
+    int intSlots = 0, fracSlots = 0;
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i] == u'9' || f[i] == u'0')
+            ++(mark >= 0 && i > mark ? fracSlots : intSlots);
+    bool negative = false;
+    if (f.endsWith(QLatin1String("MI")) && t.endsWith(u'-')) {
+        negative = true;
+        t.chop(1);
+    } else if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = t.startsWith(u'-');
+        t.remove(0, 1);
+    }
+    if (f.contains(u'$') && t.startsWith(u'$'))
+        t.remove(0, 1);
+    const bool groups = f.contains(u'G'), commas = f.contains(u',');
+    QString whole, fraction;
+    bool pastPoint = false;
+    for (const QChar ch : std::as_const(t)) {
+        if (ch.isDigit())
+            (pastPoint ? fraction : whole) += ch;
+        else if (!pastPoint && !point.isNull() && ch == point)
+            pastPoint = true;
+        else if (pastPoint || !((groups && ch == group) || (commas && ch == u',')))
+            return false;
+    }
+    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > intSlots || fraction.size() > fracSlots)
+        return false;
+    const double v = (whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble(&ok);
+    *out = negative ? -v : v;
+    return ok;
 }
 
 void invalidNumber(sqlite3_context* ctx)
@@ -422,7 +508,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const bool numberOnly = flagOf(ctx);  // the argument is known to be a number
     if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         if (isNumeric(argv[0]))
-            resultText(ctx, numberAsText(sqlite3_value_double(argv[0])));
+            resultText(ctx, numberAsText(ctx, sqlite3_value_double(argv[0])));
         else
             sqlite3_result_value(ctx, argv[0]);
         return;
@@ -450,21 +536,26 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         appendDate(out, v, fmt->utf8, isPortuguese(conn->state().dateLanguage));
         resultUtf8(ctx, out);
     } else {
-        resultText(ctx, formatNumber(v, fmt->text));
+        resultText(ctx, formatNumber(v, fmt->text, decimalCharacter(ctx), groupSeparator(ctx)));
     }
     // Kept for the next rows while the format is a constant of the statement.
     if (fresh)
         sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void* p) { delete static_cast<ToCharFormat*>(p); });
 }
 
-void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+// TO_NUMBER(text [, format]): a text read with the session's decimal
+// character, or by a number format (see readNumber).
+void fnToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
         sqlite3_result_null(ctx);
         return;
     }
+    if (isNumeric(argv[0]) && argc == 1)
+        return resultNumber(ctx, sqlite3_value_double(argv[0]));
     double v;
-    if (!numberOf(argv[0], &v))
+    const QString written = isNumeric(argv[0]) ? numberAsText(ctx, sqlite3_value_double(argv[0])) : text(argv[0]);
+    if (!readNumber(written, argc > 1 ? text(argv[1]) : QString(), decimalCharacter(ctx), groupSeparator(ctx), &v))
         return invalidNumber(ctx);
     resultNumber(ctx, v);
 }
@@ -493,8 +584,13 @@ const char* parseDate(const QString& s, const QString& fmt, const QString& lang,
                                      : "ORA-01858: a non-numeric character was found where a numeric was expected";
         return len > 0;
     };
+    bool twelveHour = false, pm = false;
+    // A text that ends where only time fields remain leaves them at zero.
+    static const QRegularExpression timeOnly(QStringLiteral("^(?:HH24|HH12|HH|MI|SS|AM|PM|[^A-Z0-9])*$"));
     for (int fi = 0; fi < f.size();) {
         auto at = [&](const char* tok) { return f.mid(fi, int(strlen(tok))) == QLatin1String(tok); };
+        if (si >= s.size() && timeOnly.match(QStringView(f).mid(fi)).hasMatch())
+            break;
         if (at("YYYY") || at("RRRR")) {
             if (!readInt(4, &c.year))
                 return failure;
@@ -528,7 +624,15 @@ const char* parseDate(const QString& s, const QString& fmt, const QString& lang,
         } else if (at("HH24") || at("HH12") || at("HH")) {
             if (!readInt(2, &c.hour))
                 return failure;
+            twelveHour = !at("HH24");
             fi += at("HH") && !at("HH24") && !at("HH12") ? 2 : 4;
+        } else if (at("AM") || at("PM")) {
+            const QString marker = s.mid(si, 2).toUpper();
+            if (marker != QLatin1String("AM") && marker != QLatin1String("PM"))
+                return "ORA-01855: AM/A.M. or PM/P.M. required";
+            pm = marker == QLatin1String("PM");
+            si += 2;
+            fi += 2;
         } else if (at("MI")) {
             if (!readInt(2, &c.minute))
                 return failure;
@@ -555,6 +659,11 @@ const char* parseDate(const QString& s, const QString& fmt, const QString& lang,
         return "ORA-01847: day of month must be between 1 and last day of month";
     if (!QDate::isValid(c.year, c.month, c.day))
         return "ORA-01839: date not valid for month specified";
+    if (twelveHour) {
+        if (c.hour < 1 || c.hour > 12)
+            return "ORA-01849: hour must be between 1 and 12";
+        c.hour = c.hour % 12 + (pm ? 12 : 0);
+    }
     if (c.hour > 23)
         return "ORA-01850: hour must be between 0 and 23";
     if (c.minute > 59)
@@ -805,7 +914,7 @@ void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
     const bool left = flagOf(ctx);
-    const QString s = isNumeric(argv[0]) ? numberAsText(sqlite3_value_double(argv[0])) : text(argv[0]);
+    const QString s = isNumeric(argv[0]) ? numberAsText(ctx, sqlite3_value_double(argv[0])) : text(argv[0]);
     double length;
     if (!numberOf(argv[1], &length))
         return invalidNumber(ctx);
@@ -825,9 +934,9 @@ void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // A value where a text is read: numbers as the host writes them.
-QString textOf(sqlite3_value* v)
+QString textOf(sqlite3_context* ctx, sqlite3_value* v)
 {
-    return isNumeric(v) ? numberAsText(sqlite3_value_double(v)) : text(v);
+    return isNumeric(v) ? numberAsText(ctx, sqlite3_value_double(v)) : text(v);
 }
 
 // Characters counted as the host counts them: one per code point.
@@ -836,7 +945,7 @@ void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     if (isNumeric(argv[0]))
-        return sqlite3_result_int64(ctx, numberAsText(sqlite3_value_double(argv[0])).size());
+        return sqlite3_result_int64(ctx, numberAsText(ctx, sqlite3_value_double(argv[0])).size());
     long long n = 0;
     for (const char ch : utf8Of(argv[0]))
         n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
@@ -851,11 +960,11 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    QString s = textOf(argv[0]);
-    const QString search = sqlite3_value_type(argv[1]) == SQLITE_NULL ? QString() : textOf(argv[1]);
+    QString s = textOf(ctx, argv[0]);
+    const QString search = sqlite3_value_type(argv[1]) == SQLITE_NULL ? QString() : textOf(ctx, argv[1]);
     if (search.isEmpty())
         return resultText(ctx, s);
-    const QString with = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? textOf(argv[2]) : QString();
+    const QString with = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? textOf(ctx, argv[2]) : QString();
     resultText(ctx, s.replace(search, with));
 }
 
@@ -879,8 +988,8 @@ void fnSideTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
-    const QString set = argc > 1 ? textOf(argv[1]) : QStringLiteral(" ");
-    resultText(ctx, trimSet(textOf(argv[0]), set, flagOf(ctx) ? TrimSide::Leading : TrimSide::Trailing));
+    const QString set = argc > 1 ? textOf(ctx, argv[1]) : QStringLiteral(" ");
+    resultText(ctx, trimSet(textOf(ctx, argv[0]), set, flagOf(ctx) ? TrimSide::Leading : TrimSide::Trailing));
 }
 
 void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -889,7 +998,7 @@ void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return sqlite3_result_error(ctx, "ORA-00907: missing right parenthesis", -1);
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    resultText(ctx, trimSet(textOf(argv[0]), QStringLiteral(" "), TrimSide::Both));
+    resultText(ctx, trimSet(textOf(ctx, argv[0]), QStringLiteral(" "), TrimSide::Both));
 }
 
 // TRIM([LEADING|TRAILING|BOTH] [c] FROM s) as VELOR_TRIM(side, c, s), side
@@ -898,11 +1007,11 @@ void fnTrimFrom(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    const QString c = textOf(argv[1]);
+    const QString c = textOf(ctx, argv[1]);
     if (c.size() != 1)
         return sqlite3_result_error(ctx, "ORA-30001: trim set should have only one character", -1);
     const QString side = text(argv[0]);
-    resultText(ctx, trimSet(textOf(argv[2]), c,
+    resultText(ctx, trimSet(textOf(ctx, argv[2]), c,
                             side == QLatin1String("L")   ? TrimSide::Leading
                             : side == QLatin1String("T") ? TrimSide::Trailing
                                                          : TrimSide::Both));
@@ -915,7 +1024,7 @@ void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
     for (int i = 0; i < 3; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
-    const QString s = textOf(argv[0]), from = textOf(argv[1]), to = textOf(argv[2]);
+    const QString s = textOf(ctx, argv[0]), from = textOf(ctx, argv[1]), to = textOf(ctx, argv[2]);
     QString out;
     out.reserve(s.size());
     for (const QChar c : s) {
@@ -934,7 +1043,7 @@ void fnAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    const QString s = textOf(argv[0]);
+    const QString s = textOf(ctx, argv[0]);
     if (s.isEmpty())
         return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, s.first(s[0].isHighSurrogate() && s.size() > 1 ? 2 : 1).toUcs4().value(0));
@@ -987,7 +1096,7 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 char b[24];
                 s.append(b, std::to_chars(b, b + sizeof b, static_cast<long long>(v)).ptr);
             } else {
-                s += numberAsText(v).toStdString();
+                s += numberAsText(ctx, v).toStdString();
             }
         } else {
             s += utf8Of(argv[i]);
@@ -1051,6 +1160,92 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_double(ctx, std::round(conn->now() * 86400.0) / 86400.0);
 }
 
+// An arithmetic result as the host's decimal NUMBER gives it; integers and
+// anything not a double pass unchanged.
+void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    sqlite3_result_double(ctx, decimalValue(sqlite3_value_double(argv[0])));
+}
+
+// SUM as the host's decimal NUMBER sums: whole numbers exactly (past the
+// 64-bit range, as doubles), others with the rounding errors of each step
+// carried along (Neumaier) and the total taken at the decimal number it
+// stands for, so that a sum of money equals the amount written. A window
+// function too: a frame's rows leave the sum as they entered it.
+// Zeroed by SQLite before its first row.
+struct DecimalSum {
+    long long whole;
+    double sum, carried;
+    long long count;
+    bool inDoubles;  // a value was not whole, or the whole sum overflowed
+};
+
+void addToSum(DecimalSum* s, double v)
+{
+    const double t = s->sum + v;
+    s->carried += std::fabs(s->sum) >= std::fabs(v) ? (s->sum - t) + v : (v - t) + s->sum;
+    s->sum = t;
+}
+
+void sumStep(DecimalSum* s, sqlite3_value* v, int sign)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    s->count += sign;
+    if (type == SQLITE_INTEGER && !s->inDoubles) {
+        long long next = 0;
+        const long long i = sqlite3_value_int64(v);
+        if (!(sign > 0 ? __builtin_add_overflow(s->whole, i, &next) : __builtin_sub_overflow(s->whole, i, &next))) {
+            s->whole = next;
+            return;
+        }
+    }
+    if (!s->inDoubles) {
+        s->inDoubles = true;
+        addToSum(s, double(s->whole));
+    }
+    addToSum(s, sign * sqlite3_value_double(v));
+}
+
+void fnSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (auto* s = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum))))
+        sumStep(s, argv[0], 1);
+}
+
+void fnSumInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (auto* s = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum))))
+        sumStep(s, argv[0], -1);
+}
+
+void fnSumValue(sqlite3_context* ctx)
+{
+    auto* s = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (!s->inDoubles)
+        return sqlite3_result_int64(ctx, s->whole);
+    sqlite3_result_double(ctx, decimalValue(s->sum + s->carried));
+}
+
+// The refusals of a column's declared size (see the connection's size
+// checks): (schema, table, column, actual length, maximum) and none.
+void fnValueTooLarge(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString message = dialect::valueTooLargeMessage(text(argv[0]), text(argv[1]), text(argv[2]),
+                                                          sqlite3_value_int(argv[3]), sqlite3_value_int(argv[4]));
+    raise(ctx, message);
+}
+
+void fnPrecisionExceeded(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    raise(ctx, dialect::precisionExceededMessage());
+}
+
 void fnSign(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
@@ -1071,8 +1266,9 @@ const char* const kDaysPt[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUAR
 // (quoted text aside).
 bool dateMaskKnown(const QString& format)
 {
-    static const char* const elements[] = {"FM", "YYYY", "RRRR", "YY", "RR", "MONTH", "MON", "MM", "DAY", "DY",
-                                           "DDD", "DD", "D", "HH24", "HH12", "HH", "MI", "SS", "AM", "PM", "Q"};
+    static const char* const elements[] = {"FM",  "YYYY", "RRRR", "YY", "RR", "MONTH", "MON",  "MM",
+                                           "DAY", "DY",   "DDD",  "DD", "D",  "HH24",  "HH12", "HH",
+                                           "MI",  "SS",   "AM",   "PM", "Q",  "WW",    "W"};
     const QString up = format.toUpper();
     for (int i = 0; i < up.size();) {
         if (up[i] == u'"') {
@@ -1219,6 +1415,12 @@ void appendDate(std::string& out, double dayCount, std::string_view format, bool
         } else if (at("DD")) {
             num(c.day, 2);
             i += 2;
+        } else if (at("WW")) {  // weeks of the year from 1 January
+            num((date.dayOfYear() - 1) / 7 + 1, 2);
+            i += 2;
+        } else if (at("W")) {  // weeks of the month from its first day
+            num((c.day - 1) / 7 + 1, 1);
+            i += 1;
         } else if (at("D")) {
             num(date.dayOfWeek() % 7 + 1, 1);
             i += 1;
@@ -1280,7 +1482,7 @@ QString initCap(const QString& in)
     return s;
 }
 
-QString formatNumber(double value, const QString& format)
+QString formatNumber(double value, const QString& format, QChar decimal, QChar group)
 {
     QString f = format;
     const bool fm = f.startsWith(QLatin1String("FM"), Qt::CaseInsensitive);
@@ -1330,7 +1532,9 @@ QString formatNumber(double value, const QString& format)
                 leading = true;
             }
         } else if (c == u',' || c == u'G' || c == u'g') {
-            out.prepend(leading || (digitIdx < 0 && !(firstZero >= 0 && i > firstZero)) ? u' ' : u',');
+            out.prepend(leading || (digitIdx < 0 && !(firstZero >= 0 && i > firstZero)) ? QChar(u' ')
+                        : c == u','                                                     ? QChar(u',')
+                                                                                        : group);
         } else {
             out.prepend(c);
         }
@@ -1341,7 +1545,7 @@ QString formatNumber(double value, const QString& format)
         ++firstDigit;
     out.insert(firstDigit, negative ? u'-' : u' ');
     if (point >= 0) {
-        out += u'.';
+        out += f[point] == u'.' ? QChar(u'.') : decimal;
         int k = 0;
         for (QChar c : fracFmt)
             out += (c == u'9' || c == u'0') ? fracPart[k++] : c;
@@ -1385,7 +1589,8 @@ void registerHostFunctions(SqliteConnection& conn)
         {"TO_CHAR", 1, fnToChar, no, false},
         {"TO_CHAR", 2, fnToChar, no, false},
         {"VELOR_NUMBER_TO_CHAR", 2, fnToChar, yes, false},
-        {"TO_NUMBER", 1, fnToNumber, no, true},
+        {"TO_NUMBER", 1, fnToNumber, no, false},
+        {"TO_NUMBER", 2, fnToNumber, no, false},
         {"TO_DATE", 1, fnToDate, no, false},
         {"TO_DATE", 2, fnToDate, no, false},
         {"VELOR_AS_DATE", 1, fnAsDate, no, false},
@@ -1429,6 +1634,9 @@ void registerHostFunctions(SqliteConnection& conn)
         {"TRANSLATE", 3, fnTranslate, no, true},
         {"ASCII", 1, fnAscii, no, true},
         {"CHR", 1, fnChr, no, true},
+        {"VELOR_DECIMAL", 1, fnDecimal, no, true},
+        {"VELOR_VALUE_TOO_LARGE", 5, fnValueTooLarge, no, false},
+        {"VELOR_PRECISION_EXCEEDED", 0, fnPrecisionExceeded, no, false},
     };
     for (const Def& d : defs) {
         auto* data = new FnData{&conn, d.flag};
@@ -1438,6 +1646,10 @@ void registerHostFunctions(SqliteConnection& conn)
         if (rc != SQLITE_OK)
             throw std::runtime_error(std::string("cannot register function ") + d.name);
     }
+    if (sqlite3_create_window_function(db, "SUM", 1, det, nullptr, fnSumStep, fnSumValue, fnSumValue, fnSumInverse,
+                                       nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error("cannot register function SUM");
 }
 
 } // namespace db

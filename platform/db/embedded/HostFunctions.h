@@ -22,7 +22,9 @@ void registerHostFunctions(SqliteConnection& conn);
 // Pure helpers behind those functions, exposed for tests.
 VELOR_ENGINE_API double oracleRound(double value, int digits);
 VELOR_ENGINE_API double oracleTrunc(double value, int digits);
-VELOR_ENGINE_API QString formatNumber(double value, const QString& format);
+// A number by a number format; D and G write `decimal` and `group` (the
+// session's numeric characters), '.' and ',' themselves.
+VELOR_ENGINE_API QString formatNumber(double value, const QString& format, QChar decimal = u'.', QChar group = u',');
 VELOR_ENGINE_API QString formatDate(double dayCount, const QString& format, const QString& dateLanguage);
 VELOR_ENGINE_API QString initCap(const QString& text);
 

@@ -5,10 +5,12 @@
 #include "db/dialect/HostDialect.h"
 #include "db/dialect/HostExpressions.h"
 #include "db/embedded/HostFunctions.h"
+#include "db/dialect/DeclaredSizes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -48,7 +50,10 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
         host = QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(after("UNIQUE constraint failed:").toUpper());
     else if (msg.startsWith(QLatin1String("NOT NULL constraint failed:"))) {
         const QString col = after("NOT NULL constraint failed:").toUpper();
-        host = QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\")").arg(QString(col).replace(u'.', QLatin1String("\".\"")));
+        host = dialect::firstWord(hostSql) == QLatin1String("UPDATE")
+                   ? dialect::updateToNullMessage(col.section(u'.', 0, 0), col.section(u'.', 1))
+                   : QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\")")
+                         .arg(QString(col).replace(u'.', QLatin1String("\".\"")));
     } else if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         host = QStringLiteral("ORA-02290: check constraint violated");
     else if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
@@ -558,6 +563,7 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
 {
     dialect::refuseForeignMarkers(hostSql);
     dialect::refusePasswordStatements(hostSql);
+    ensureSizeChecks(hostSql);
     // Columns of the tables a statement names, as the catalog declares them.
     const dialect::CatalogFn catalog = [this](const QString& table) {
         std::vector<dialect::CatalogColumn> columns;
@@ -624,10 +630,132 @@ long long SqliteConnection::executeStatement(const QString& hostSql, const Param
 {
     if (executeSequenceDdl(hostSql))
         return 0;
+    const QString verb = dialect::firstWord(hostSql);
+    if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
+        m_sizeChecked.clear();
     auto st = prepare(hostSql, params);
     while (st->step()) {
     }
     return sqlite3_changes64(m_db);
+}
+
+namespace {
+
+QString quotedIdentifier(QString name)
+{
+    return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+QString quotedLiteral(QString text)
+{
+    return u'\'' + text.replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+}  // namespace
+
+// The host refuses a text longer than its column's declared length
+// (ORA-12899) and a number with more integer digits than its precision
+// allows (ORA-01438), storing nothing. The declared types stay in the
+// tables' CREATE texts, so the checks are triggers of the connection's own
+// (TEMP), made for a table the first time a statement writes it: a
+// database's files are never changed for them. They run after the row is
+// written, on the values stored, and their refusal undoes the statement (a
+// trigger before would have SQLite compute a key column's value twice, and
+// a NEXTVAL there would count twice).
+void SqliteConnection::ensureSizeChecks(const QString& hostSql)
+{
+    const QString verb = dialect::firstWord(hostSql);
+    if (verb != QLatin1String("INSERT") && verb != QLatin1String("UPDATE") && verb != QLatin1String("MERGE"))
+        return;
+    const dialect::DmlTarget target = dialect::dmlTarget(hostSql);
+    if (target.table.isEmpty())
+        return;
+    QString schema = target.schema;
+    struct Column {
+        QString name;
+        dialect::DeclaredSize size;
+    };
+    std::vector<Column> columns;
+    const QStringList candidates = schema.isEmpty() ? m_schemas : QStringList{schema};
+    for (const QString& s : candidates) {
+        const QString key = s.toUpper() + u'.' + target.table;
+        if (m_sizeChecked.contains(key))
+            return;
+        sqlite3_stmt* q = nullptr;
+        // A view's rows are written by its own triggers, into tables checked apart.
+        const QByteArray query = QStringLiteral("SELECT i.name, i.type, (SELECT m.type FROM %1.sqlite_schema m "
+                                                "WHERE m.name = ?1 COLLATE NOCASE AND m.type IN ('table', 'view')) "
+                                                "FROM pragma_table_info(?1, ?2) i")
+                                     .arg(quotedIdentifier(s.toLower()))
+                                     .toUtf8();
+        if (sqlite3_prepare_v2(m_db, query.constData(), -1, &q, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(q);
+            return;
+        }
+        const QByteArray table = target.table.toUtf8(), sc = s.toLower().toUtf8();
+        sqlite3_bind_text(q, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(q, 2, sc.constData(), int(sc.size()), SQLITE_TRANSIENT);
+        bool found = false;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            found = true;
+            if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)), "table") != 0)
+                continue;
+            const dialect::DeclaredSize size = dialect::declaredSize(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))));
+            if (size.length > 0 || size.precision > 0)
+                columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))), size});
+        }
+        sqlite3_finalize(q);
+        if (found) {
+            schema = s;
+            break;
+        }
+    }
+    if (schema.isEmpty())
+        return;  // no such table: the statement itself fails
+    const QString key = schema.toUpper() + u'.' + target.table;
+    if (columns.empty()) {
+        m_sizeChecked.insert(key);
+        return;
+    }
+    // On an update, only the columns it changes: a row stored before its
+    // column was narrowed may still be updated elsewhere.
+    auto checksFor = [&](bool update) {
+        QString checks;
+        for (const Column& c : columns) {
+            const QString name = quotedIdentifier(c.name);
+            const QString value = QStringLiteral("NEW.") + name;
+            const QString guard = update ? QStringLiteral("%1 IS NOT OLD.%2 AND ").arg(value, name) : QString();
+            if (c.size.length > 0)
+                checks += QStringLiteral("SELECT VELOR_VALUE_TOO_LARGE(%1, %2, %3, length(%4), %5) "
+                                         "WHERE %6length(%4) > %5;")
+                              .arg(quotedLiteral(schema.toUpper()), quotedLiteral(target.table),
+                                   quotedLiteral(c.name.toUpper()), value, QString::number(c.size.length), guard);
+            else
+                checks += QStringLiteral("SELECT VELOR_PRECISION_EXCEEDED() WHERE %1typeof(%2) IN ('integer', 'real') "
+                                         "AND abs(ROUND(%2, %3)) >= 1e%4;")
+                              .arg(guard, value, QString::number(c.size.scale),
+                                   QString::number(c.size.precision - c.size.scale));
+        }
+        return checks;
+    };
+    const QString on = quotedIdentifier(schema.toLower()) + u'.' + quotedIdentifier(target.table.toLower());
+    const QString base = QStringLiteral("velor_sizes_%1_%2").arg(schema.toLower(), target.table.toLower());
+    const QString insertTrigger = quotedIdentifier(base + QStringLiteral("_i"));
+    const QString updateTrigger = quotedIdentifier(base + QStringLiteral("_u"));
+    // Not through exec(), which would forget the other tables' checks.
+    const QByteArray script = QStringLiteral("DROP TRIGGER IF EXISTS temp.%1; DROP TRIGGER IF EXISTS temp.%2;"
+                                             "CREATE TEMP TRIGGER %1 AFTER INSERT ON %3 BEGIN %4 END;"
+                                             "CREATE TEMP TRIGGER %2 AFTER UPDATE ON %3 BEGIN %5 END;")
+                                  .arg(insertTrigger, updateTrigger, on, checksFor(false), checksFor(true))
+                                  .toUtf8();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, script.constData(), nullptr, nullptr, &err);
+    const QString why = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(hostMessage(why, hostSql), hostSql, rc);
+    m_sizeChecked.insert(key);
 }
 
 long long SqliteConnection::executeSetRole(const QString& hostSql)
@@ -811,6 +939,11 @@ long long SqliteConnection::executeBlock(const QString& hostSql, const ParamValu
 
 void SqliteConnection::exec(const QString& sqliteSql)
 {
+    // A script that may change a table's columns has its size checks made again.
+    static const QRegularExpression ddl(QStringLiteral("\\b(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (sqliteSql.contains(ddl))
+        m_sizeChecked.clear();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

@@ -86,6 +86,7 @@ private:
     long long executeSetRole(const QString& hostSql) override;
     long long executeStatement(const QString& hostSql, const ParamValues& params) override;
     bool executeSequenceDdl(const QString& hostSql);
+    void ensureSizeChecks(const QString& hostSql);
     QVariantList evaluateArguments(const QString& args, const ParamValues& params);
 
     sqlite3* m_db = nullptr;
@@ -94,6 +95,7 @@ private:
     QHash<QString, ProcedureFn> m_procedures;  // upper-case dotted names
     RoleCheckFn m_roleCheck;
     std::unique_ptr<EmbeddedWait> m_wait;
+    QSet<QString> m_sizeChecked;  // "SCHEMA.TABLE" whose declared sizes are checked
 };
 
 }  // namespace db

@@ -37,6 +37,9 @@ struct SessionState {
     QString user;                       // login of the connection, upper case
     QString dateLanguage = "AMERICAN";  // month names of TO_CHAR
     QString nlsDateFormat = "DD-MON-RR";
+    // NLS_NUMERIC_CHARACTERS: the decimal character, then the group
+    // separator, of every number written as a text or read from one.
+    QString nlsNumericCharacters = ".,";
     QHash<QString, QVariant> vars;      // package variables by "PACKAGE.NAME"
     QSet<QString> roles;                // roles enabled by SET ROLE
     // The engine's role for a role name the host uses (upper case), where a

@@ -6,9 +6,8 @@
 
 namespace db {
 
-// A number as the host writes it without a format: up to 15 significant
-// digits, plain digits (no exponent) for the magnitudes of money and
-// quantities, a dot before the decimals.
+// A number in plain digits (no exponent below 40 digits), at most 15 of
+// them significant, '.' before the decimals.
 VELOR_ENGINE_API QString numberToText(double value);
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include "db/dialect/HostExpressions.h"
 #include "db/server/ServerMessages.h"
 #include "db/server/ServerLink.h"
+#include "db/dialect/DeclaredSizes.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -88,7 +89,9 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         set(1, QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(cols.join(QLatin1String(", "))));
     }
     else if (state == QLatin1String("23502"))
-        set(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\")").arg(upperTable, column));
+        dialect::firstWord(hostSql) == QLatin1String("UPDATE")
+            ? set(1407, dialect::updateToNullMessage(upperTable, column))
+            : set(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\")").arg(upperTable, column));
     else if (state == QLatin1String("23514"))
         set(2290, QStringLiteral("ORA-02290: check constraint violated"));
     else if (state == QLatin1String("23503"))
@@ -128,6 +131,8 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
         set(1031, privilegeMessage());
     else if (state == QLatin1String("22012"))
         set(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
+    else if (state == QLatin1String("22003") && text.startsWith(QLatin1String("numeric field overflow")))
+        set(1438, dialect::precisionExceededMessage());  // a value past a numeric(p,s) column's precision
     else if (state == QLatin1String("22003"))
         set(1426, QStringLiteral("ORA-01426: numeric overflow"));
     else if (state == QLatin1String("22P02"))
@@ -151,6 +156,13 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
     else if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01"))
         set(3113, QStringLiteral("ORA-03113: end-of-file on communication channel"));
     return DatabaseError(host.isEmpty() ? text : host + QStringLiteral(" (") + text + u')', hostSql, code);
+}
+
+// A name as the server reads it back exactly: in double quotes, an inner
+// quote doubled.
+QString quotedName(QString name)
+{
+    return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
 // The connection's own failure (no result to read), e.g. a lost server.
@@ -383,7 +395,8 @@ public:
         const TransactionNote note = ensureLive(hostSql);
         if (const QString ddl = sequenceDdl(hostSql); !ddl.isEmpty()) {
             try {
-                exec(ddl);
+                run(ddl.toUtf8().constData(), dialect::maskSecrets(hostSql));
+                forgetCatalog();
             } catch (const DatabaseError& e) {
                 const bool missing = e.message().startsWith(QLatin1String("ORA-00942"));
                 throw DatabaseError(missing ? QStringLiteral("ORA-02289: sequence does not exist") : e.message(),
@@ -403,7 +416,7 @@ public:
     void exec(const QString& nativeSql) override
     {
         const TransactionNote note = ensureLive(nativeSql);
-        Result r = m_link.exec(nativeSql.toUtf8(), nativeSql);
+        Result r = m_link.execScript(nativeSql.toUtf8(), nativeSql);
         check(r, nativeSql);
         forgetCatalog();  // a script may change the catalog anywhere in it
         keepSessionSettings();
@@ -560,9 +573,11 @@ private:
     // The server lists no custom settings, so they are named here.
     void keepSessionSettings()
     {
-        static const char* const names[] = {"velor.nls_date_format", "velor.nls_date_language", "velor.empresa"};
+        static const char* const names[] = {"velor.nls_date_format", "velor.nls_date_language", "velor.empresa",
+                                            "velor.nls_numeric_characters"};
         Result r = run("SELECT current_setting('velor.nls_date_format', true), "
-                       "current_setting('velor.nls_date_language', true), current_setting('velor.empresa', true)",
+                       "current_setting('velor.nls_date_language', true), current_setting('velor.empresa', true), "
+                       "current_setting('velor.nls_numeric_characters', true)",
                        {});
         m_settings.clear();
         for (int i = 0; i < int(std::size(names)); ++i)
@@ -669,6 +684,51 @@ private:
         return it->value(column, DataType::Unknown);
     }
 
+    // Columns of a table ("SCHEMA.TABLE") with a declared length, upper case.
+    std::vector<dialect::SizedColumn> textSizes(const QString& table)
+    {
+        if (auto it = m_textSizes.constFind(table); it != m_textSizes.constEnd())
+            return *it;
+        std::vector<dialect::SizedColumn> columns;
+        Result r = lookUp(
+            "SELECT upper(a.attname), CASE WHEN a.atttypmod > 0 THEN a.atttypmod ELSE t.typtypmod END - 4 "
+            "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+            "LEFT JOIN pg_type bt ON bt.oid = t.typbasetype "
+            "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND coalesce(bt.typname, t.typname) IN ('varchar', 'bpchar')",
+            table.toLower().toUtf8());
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                if (const int length = text(r.get(), i, 1).toInt(); length > 0)
+                    columns.push_back({text(r.get(), i, 0), length});
+        m_textSizes.insert(table, columns);
+        return columns;
+    }
+
+    // The server's refusal of a text too long for its column (which it does
+    // not name) as the host's ORA-12899, naming the column where the
+    // statement tells which. Returns when it cannot tell.
+    static void refuseTooLarge(const PGresult* r, const QString& hostSql, const dialect::DmlTarget& target,
+                               const std::vector<dialect::SizedColumn>& sizes, const ParamValues& params)
+    {
+        static const QRegularExpression declared(QStringLiteral("\\((\\d+)\\)"));
+        const QString serverText = field(r, PG_DIAG_MESSAGE_PRIMARY);
+        const auto m = declared.match(serverText);
+        if (!m.hasMatch())
+            return;
+        const auto lengthOf = [&](const QString& value) {
+            if (value.startsWith(u'\'') && value.size() >= 2)
+                return int(value.mid(1, value.size() - 2).replace(QLatin1String("''"), QLatin1String("'")).size());
+            if (value.startsWith(u':'))
+                if (const TypedValue* v = params.find(value.mid(1)); v && !v->value.isNull())
+                    return int(v->value.toString().size());
+            return -1;
+        };
+        const QString host = dialect::valueTooLargeForTarget(target, sizes, m.captured(1).toInt(), lengthOf);
+        if (!host.isEmpty())
+            throw DatabaseError(host + QStringLiteral(" (") + serverText + u')', hostSql, 12899);
+    }
+
     // Catalog caches hold until a statement changes the catalog.
     static bool changesCatalog(const QString& sql)
     {
@@ -679,6 +739,7 @@ private:
     {
         m_catalog.clear();
         m_tableTypes.clear();
+        m_textSizes.clear();
         m_routines.clear();
         loadRoutines();
     }
@@ -706,6 +767,17 @@ private:
                 throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name), hostSql);
             bound.push_back(boundValue(v));
         }
+        // What names a refused length, read before the statement: a failed
+        // statement leaves its transaction unable to read the catalog.
+        dialect::DmlTarget target;
+        std::vector<dialect::SizedColumn> sizes;
+        if (isDml(hostSql)) {
+            target = dialect::dmlTarget(hostSql);
+            if (target.schema.isEmpty())
+                target.schema = m_schemas.value(0, QStringLiteral("velor")).toUpper();
+            if (!target.table.isEmpty())
+                sizes = textSizes(target.schema + u'.' + target.table);
+        }
         applyClock();
         const QByteArray sql = tr.sql.toUtf8();
         auto send = [&](bool textForUnknown) {
@@ -727,6 +799,9 @@ private:
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR
             && field(r.get(), PG_DIAG_SQLSTATE) == QLatin1String("42P18"))
             r = send(true);
+        if (!sizes.empty() && r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR
+            && field(r.get(), PG_DIAG_SQLSTATE) == QLatin1String("22001"))
+            refuseTooLarge(r.get(), hostSql, target, sizes, params);
         check(r, hostSql);
         if (changesCatalog(hostSql))
             forgetCatalog();
@@ -781,7 +856,7 @@ private:
             throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"), dialect::maskSecrets(hostSql), 2277);
         if (parts.size() == 1)
             parts.prepend(m_schemas.value(0, QStringLiteral("velor")).toLower());
-        out += u'"' + parts[0] + QStringLiteral("\".\"") + parts[1] + u'"';
+        out += quotedName(parts[0]) + u'.' + quotedName(parts[1]);
         bool minGiven = false, maxGiven = false, startGiven = false, descending = false;
         for (size_t k = i; k < t.size(); ++k) {
             const QString w = t[k].text.toUpper();
@@ -911,6 +986,7 @@ private:
     QHash<QString, bool> m_routines;  // upper-case dotted name -> is a procedure
     QHash<QString, std::vector<dialect::CatalogColumn>> m_catalog;
     QHash<Oid, QHash<int, DataType>> m_tableTypes;
+    QHash<QString, std::vector<dialect::SizedColumn>> m_textSizes;
     long long m_lastChanged = 0;
 };
 

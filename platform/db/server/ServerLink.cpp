@@ -213,6 +213,17 @@ Link::WaitEnd Link::waitForResult()
 Result Link::exec(const QByteArray& sql, const QString& shownSql, int nParams, const Oid* types,
                   const char* const* values, const int* lengths, const int* formats)
 {
+    return send(sql, shownSql, false, nParams, types, values, lengths, formats);
+}
+
+Result Link::execScript(const QByteArray& sql, const QString& shownSql)
+{
+    return send(sql, shownSql, true, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+Result Link::send(const QByteArray& sql, const QString& shownSql, bool script, int nParams, const Oid* types,
+                  const char* const* values, const int* lengths, const int* formats)
+{
     if (lost()) {
         const QString why = libpqMessage(raw());
         giveUp();
@@ -220,8 +231,8 @@ Result Link::exec(const QByteArray& sql, const QString& shownSql, int nParams, c
     }
     m_cancelRequested.store(false);
     PGconn* c = raw();
-    const int sent = nParams < 0 ? PQsendQuery(c, sql.constData())
-                                 : PQsendQueryParams(c, sql.constData(), nParams, types, values, lengths, formats, 0);
+    const int sent = script ? PQsendQuery(c, sql.constData())
+                            : PQsendQueryParams(c, sql.constData(), nParams, types, values, lengths, formats, 0);
     if (!sent) {
         const QString why = libpqMessage(c);
         if (lost()) {

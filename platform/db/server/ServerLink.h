@@ -74,15 +74,20 @@ public:
     // Whether the server is gone: the last statement lost the connection.
     bool lost() const { return !m_conn || PQstatus(m_conn.get()) == CONNECTION_BAD; }
 
-    // Sends one statement (parameters as PQsendQueryParams takes them;
-    // without parameters, a script of several) and waits for its result: the
-    // last one, or the first that failed. A cancel or the statement timeout
-    // ends the wait with ORA-01013; a server that stays silent past the
-    // timeout after the cancel, or that went away, with ORA-03113 and the
-    // connection given up (lost()). A result with the server's error is
-    // returned for the caller to read.
-    Result exec(const QByteArray& sql, const QString& shownSql, int nParams = -1, const Oid* types = nullptr,
+    // Sends one statement (parameters as PQsendQueryParams takes them) and
+    // waits for its result. The server refuses a text holding more than one
+    // statement, so nothing a statement's text carries can start another.
+    // A cancel or the statement timeout ends the wait with ORA-01013; a
+    // server that stays silent past the timeout after the cancel, or that
+    // went away, with ORA-03113 and the connection given up (lost()). A
+    // result with the server's error is returned for the caller to read.
+    Result exec(const QByteArray& sql, const QString& shownSql, int nParams = 0, const Oid* types = nullptr,
                 const char* const* values = nullptr, const int* lengths = nullptr, const int* formats = nullptr);
+
+    // A script of several statements, as exec() waits for it: the last
+    // result, or the first that failed. Only for scripts the system itself
+    // owns (its built-ins, its schema), never for text a statement brought.
+    Result execScript(const QByteArray& sql, const QString& shownSql);
 
     // Whether the connection still stands, reading what the server sent
     // while it was idle (a server that ended the session says so then).
@@ -103,6 +108,8 @@ public:
 private:
     enum class WaitEnd { Ready, Cancelled, TimedOut, Lost, GaveUp };
     WaitEnd waitForResult();
+    Result send(const QByteArray& sql, const QString& shownSql, bool script, int nParams, const Oid* types,
+                const char* const* values, const int* lengths, const int* formats);
     void sendCancel();
     void giveUp();
 

@@ -123,11 +123,25 @@ BEGIN
     RAISE EXCEPTION USING MESSAGE = message, ERRCODE = 'P0001';
 END $$;
 
--- A number read from a text, or ORA-01722.
+-- The session's NLS numeric characters: the decimal character, then the
+-- group separator.
+CREATE FUNCTION velor_host.numeric_characters() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT coalesce(nullif(current_setting('velor.nls_numeric_characters', true), ''), '.,')
+$$;
+
+-- A number read from a text with the session's decimal character, or ORA-01722.
 CREATE FUNCTION velor_host.to_number(v text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    d text := left(velor_host.numeric_characters(), 1);
+    t text := btrim(v);
 BEGIN
-    RETURN btrim(v)::numeric;
+    IF t !~ '^[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]+)?$' OR (d <> '.' AND strpos(t, '.') > 0)
+       OR (d <> ',' AND strpos(t, ',') > 0) THEN
+        PERFORM velor_host.fail('ORA-01722: invalid number');
+    END IF;
+    RETURN replace(t, d, '.')::numeric;
 EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
     PERFORM velor_host.fail('ORA-01722: invalid number');
 END $$;
@@ -135,16 +149,81 @@ END $$;
 CREATE FUNCTION velor_host.to_number(v numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v $$;
 
--- A number as the host writes it in a text: no needless zero before the
--- decimal point, no trailing zeros.
+-- A number read by a number format (9, 0, '.', D, ',', G, $, MI, FM): as many
+-- digits as the format holds on each side of its decimal mark, group
+-- separators where the format has them; else ORA-01722.
+CREATE FUNCTION velor_host.to_number(v text, fmt text) RETURNS numeric
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    f text := upper(fmt);
+    t text := btrim(v);
+    d text := left(velor_host.numeric_characters(), 1);
+    g text := substr(velor_host.numeric_characters(), 2, 1);
+    mark integer;
+    point text;
+    int_slots integer;
+    frac_slots integer;
+    negative boolean := false;
+    whole text := '';
+    fraction text := '';
+    past boolean := false;
+    c text;
+    k integer;
+BEGIN
+    IF v IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF left(f, 2) = 'FM' THEN
+        f := substr(f, 3);
+    END IF;
+    mark := coalesce(least(nullif(strpos(f, '.'), 0), nullif(strpos(f, 'D'), 0)), 0);
+    point := CASE WHEN mark = 0 THEN NULL WHEN substr(f, mark, 1) = 'D' THEN d ELSE '.' END;
+    int_slots := length(regexp_replace(CASE WHEN mark = 0 THEN f ELSE left(f, mark - 1) END, '[^90]', '', 'g'));
+    frac_slots := CASE WHEN mark = 0 THEN 0 ELSE length(regexp_replace(substr(f, mark + 1), '[^90]', '', 'g')) END;
+    IF right(f, 2) = 'MI' AND right(t, 1) = '-' THEN
+        negative := true;
+        t := left(t, -1);
+    ELSIF left(t, 1) IN ('-', '+') THEN
+        negative := left(t, 1) = '-';
+        t := substr(t, 2);
+    END IF;
+    IF strpos(f, '$') > 0 AND left(t, 1) = '$' THEN
+        t := substr(t, 2);
+    END IF;
+    FOR k IN 1..length(t) LOOP
+        c := substr(t, k, 1);
+        IF c ~ '[0-9]' THEN
+            IF past THEN
+                fraction := fraction || c;
+            ELSE
+                whole := whole || c;
+            END IF;
+        ELSIF NOT past AND point IS NOT NULL AND c = point THEN
+            past := true;
+        ELSIF past OR NOT ((strpos(f, 'G') > 0 AND c = g) OR (strpos(f, ',') > 0 AND c = ',')) THEN
+            PERFORM velor_host.fail('ORA-01722: invalid number');
+        END IF;
+    END LOOP;
+    IF (whole = '' AND fraction = '') OR length(whole) > int_slots OR length(fraction) > frac_slots THEN
+        PERFORM velor_host.fail('ORA-01722: invalid number');
+    END IF;
+    RETURN CASE WHEN negative THEN -1 ELSE 1 END
+           * (coalesce(nullif(whole, ''), '0') || CASE WHEN fraction = '' THEN '' ELSE '.' || fraction END)::numeric;
+END $$;
+
+-- A number as the host writes it in a text (TO_CHAR without a format, and
+-- every number used as a text): at most 15 significant digits, as the
+-- embedded engine holds them, in plain digits; no needless zero before the
+-- decimal point, no trailing zeros; the session's decimal character.
 CREATE FUNCTION velor_host.velor_text(v numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT regexp_replace(regexp_replace(trim_scale(round(v::double precision::numeric, 10))::text,
-                                         '^(-?)0\.', '\1.'), '\.$', '')
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT replace(regexp_replace(regexp_replace(
+               trim_scale(CASE WHEN v = 0 THEN 0 ELSE round(v, 14 - floor(log(abs(v)))::integer) END)::text,
+               '^(-?)0\.', '\1.'), '\.$', ''), '.', left(velor_host.numeric_characters(), 1))
 $$;
 
 CREATE FUNCTION velor_host.velor_text(v double precision) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v::numeric) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v::numeric) $$;
 
 CREATE FUNCTION velor_host.velor_text(v text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
@@ -247,10 +326,10 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 $$;
 
 CREATE FUNCTION velor_host.substr(s numeric, pos numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.substr(velor_host.velor_text(s), pos) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.substr(velor_host.velor_text(s), pos) $$;
 
 CREATE FUNCTION velor_host.substr(s numeric, pos numeric, len numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.substr(velor_host.velor_text(s), pos, len) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.substr(velor_host.velor_text(s), pos, len) $$;
 
 CREATE FUNCTION velor_host.instr(s text, sub text, pos numeric DEFAULT 1, occ numeric DEFAULT 1) RETURNS integer
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -461,7 +540,7 @@ $$;
 CREATE FUNCTION velor_host.date_mask_known(fmt text) RETURNS boolean
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT regexp_replace(upper(regexp_replace(fmt, '"[^"]*"', '', 'g')),
-                          '(FM|YYYY|RRRR|YY|RR|MONTH|MON|MM|DAY|DY|DDD|DD|D|HH24|HH12|HH|MI|SS|AM|PM|Q|[^A-Z])', '', 'g') = ''
+                          '(FM|YYYY|RRRR|YY|RR|MONTH|MON|MM|DAY|DY|DDD|DD|D|HH24|HH12|HH|MI|SS|AM|PM|Q|WW|W|[^A-Z])', '', 'g') = ''
 $$;
 
 CREATE FUNCTION velor_host.format_date(d double precision, fmt text, language text) RETURNS text
@@ -523,6 +602,13 @@ BEGIN
         ELSIF substr(up, i, 2) = 'DD' THEN
             out := out || CASE WHEN fm THEN extract(day FROM t)::integer::text ELSE to_char(t, 'DD') END;
             i := i + 2;
+        ELSIF substr(up, i, 2) = 'WW' THEN  -- weeks of the year from 1 January
+            k := (extract(doy FROM t)::integer - 1) / 7 + 1;
+            out := out || CASE WHEN fm THEN k::text ELSE lpad(k::text, 2, '0') END;
+            i := i + 2;
+        ELSIF substr(up, i, 1) = 'W' THEN  -- weeks of the month from its first day
+            out := out || ((extract(day FROM t)::integer - 1) / 7 + 1)::text;
+            i := i + 1;
         ELSIF substr(up, i, 1) = 'D' THEN
             out := out || (extract(dow FROM t)::integer + 1)::text;
             i := i + 1;
@@ -553,11 +639,14 @@ BEGIN
     RETURN nullif(out, '');
 END $$;
 
--- A number by a mask of 9, 0, '.', 'D', ',', 'G' and FM; '#' when it does not fit.
+-- A number by a mask of 9, 0, '.', 'D', ',', 'G' and FM; '#' when it does
+-- not fit. D and G write the session's numeric characters.
 CREATE FUNCTION velor_host.format_number(v numeric, fmt text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     f text := fmt;
+    dec text := left(velor_host.numeric_characters(), 1);
+    grp text := substr(velor_host.numeric_characters(), 2, 1);
     fm boolean := upper(left(fmt, 2)) = 'FM';
     point integer;
     int_fmt text;
@@ -617,7 +706,8 @@ BEGIN
                 blank_lead := true;
             END IF;
         ELSIF c IN (',', 'G', 'g') THEN
-            out := CASE WHEN blank_lead OR (di < 1 AND NOT (first_zero > 0 AND k > first_zero)) THEN ' ' ELSE ',' END || out;
+            out := CASE WHEN blank_lead OR (di < 1 AND NOT (first_zero > 0 AND k > first_zero)) THEN ' '
+                        WHEN c = ',' THEN ',' ELSE grp END || out;
         ELSE
             out := c || out;
         END IF;
@@ -628,7 +718,7 @@ BEGIN
     END LOOP;
     out := left(out, k - 1) || CASE WHEN r < 0 THEN '-' ELSE ' ' END || substr(out, k);
     IF point > 0 THEN
-        out := out || '.';
+        out := out || CASE WHEN substr(f, point, 1) = '.' THEN '.' ELSE dec END;
         fd := 1;
         FOR k IN 1..length(frac_fmt) LOOP
             c := substr(frac_fmt, k, 1);
@@ -647,10 +737,10 @@ BEGIN
 END $$;
 
 CREATE FUNCTION velor_host.to_char(v numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v) $$;
 
 CREATE FUNCTION velor_host.to_char(v double precision) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v) $$;
 
 CREATE FUNCTION velor_host.to_char(v text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v $$;
@@ -794,8 +884,12 @@ DECLARE
     width integer;
     name text;
     names text[];
+    twelve boolean := false;
+    pm boolean := false;
 BEGIN
     WHILE fi <= length(f) LOOP
+        -- A text that ends where only time fields remain leaves them at zero.
+        EXIT WHEN si > length(s) AND substr(f, fi) ~ '^(HH24|HH12|HH|MI|SS|AM|PM|[^A-Z0-9])*$';
         width := CASE WHEN substr(f, fi, 4) IN ('YYYY', 'RRRR') THEN 4
                       WHEN substr(f, fi, 4) IN ('HH24', 'HH12') THEN 2
                       WHEN substr(f, fi, 2) IN ('YY', 'RR', 'MM', 'DD', 'HH', 'MI', 'SS') THEN 2
@@ -813,7 +907,10 @@ BEGIN
             ELSIF substr(f, fi, 2) IN ('YY', 'RR') THEN y := CASE WHEN v < 50 THEN 2000 + v ELSE 1900 + v END; fi := fi + 2;
             ELSIF substr(f, fi, 2) = 'MM' THEN mo := v; fi := fi + 2;
             ELSIF substr(f, fi, 2) = 'DD' THEN dd := v; fi := fi + 2;
-            ELSIF substr(f, fi, 2) = 'HH' THEN hh := v; fi := fi + CASE WHEN substr(f, fi, 4) IN ('HH24', 'HH12') THEN 4 ELSE 2 END;
+            ELSIF substr(f, fi, 2) = 'HH' THEN
+                hh := v;
+                twelve := substr(f, fi, 4) <> 'HH24';
+                fi := fi + CASE WHEN substr(f, fi, 4) IN ('HH24', 'HH12') THEN 4 ELSE 2 END;
             ELSIF substr(f, fi, 2) = 'MI' THEN mi := v; fi := fi + 2;
             ELSE ss := v; fi := fi + 2;
             END IF;
@@ -835,6 +932,13 @@ BEGIN
             ELSE
                 fi := fi + 3;
             END IF;
+        ELSIF substr(f, fi, 2) IN ('AM', 'PM') THEN
+            IF upper(substr(s, si, 2)) NOT IN ('AM', 'PM') THEN
+                PERFORM velor_host.fail('ORA-01855: AM/A.M. or PM/P.M. required');
+            END IF;
+            pm := upper(substr(s, si, 2)) = 'PM';
+            si := si + 2;
+            fi := fi + 2;
         ELSIF substr(f, fi, 1) ~ '[A-Z]' THEN
             PERFORM velor_host.fail('ORA-01821: date format not recognized');
         ELSE
@@ -858,6 +962,12 @@ BEGIN
     END IF;
     IF dd > extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
         PERFORM velor_host.fail('ORA-01839: date not valid for month specified');
+    END IF;
+    IF twelve THEN
+        IF hh < 1 OR hh > 12 THEN
+            PERFORM velor_host.fail('ORA-01849: hour must be between 1 and 12');
+        END IF;
+        hh := hh % 12 + CASE WHEN pm THEN 12 ELSE 0 END;
     END IF;
     IF hh > 23 THEN
         PERFORM velor_host.fail('ORA-01850: hour must be between 0 and 23');
@@ -947,7 +1057,7 @@ CREATE FUNCTION velor_host.length(s text) RETURNS integer
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.length(s), 0) $$;
 
 CREATE FUNCTION velor_host.length(v numeric) RETURNS integer
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.length(velor_host.velor_text(v)) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.length(velor_host.velor_text(v)) $$;
 
 -- ---------------------------------------------------------------- texts without the empty text
 -- The host has no empty text: where the server's own function gives '', the
@@ -963,19 +1073,19 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 CREATE FUNCTION velor_host.replace(s numeric, search text, repl text DEFAULT NULL) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.replace(velor_host.velor_text(s), search, repl) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT velor_host.replace(velor_host.velor_text(s), search, repl) $$;
 
 CREATE FUNCTION velor_host.ltrim(s text, chars text DEFAULT ' ') RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim(s, chars), '') $$;
 
 CREATE FUNCTION velor_host.ltrim(s numeric, chars text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.ltrim(velor_host.velor_text(s), chars) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.ltrim(velor_host.velor_text(s), chars) $$;
 
 CREATE FUNCTION velor_host.rtrim(s text, chars text DEFAULT ' ') RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim(s, chars), '') $$;
 
 CREATE FUNCTION velor_host.rtrim(s numeric, chars text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.rtrim(velor_host.velor_text(s), chars) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.rtrim(velor_host.velor_text(s), chars) $$;
 
 -- TRIM([LEADING|TRAILING|BOTH] [c] FROM s) as the translation writes it:
 -- side 'L', 'T' or 'B'; c is one character.
@@ -994,10 +1104,10 @@ BEGIN
 END $$;
 
 CREATE FUNCTION velor_host.velor_trim(side text, c text, s numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT velor_host.velor_trim(side, c, velor_host.velor_text(s)) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT velor_host.velor_trim(side, c, velor_host.velor_text(s)) $$;
 
 CREATE FUNCTION velor_host.translate(s text, from_set text, to_set text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.translate(s, from_set, to_set), '') $$;
 
 CREATE FUNCTION velor_host.translate(s numeric, from_set text, to_set text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.translate(velor_host.velor_text(s), from_set, to_set) $$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.translate(velor_host.velor_text(s), from_set, to_set) $$;
