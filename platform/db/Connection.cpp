@@ -453,6 +453,13 @@ int SqliteConnection::timedStep(sqlite3_stmt* stmt)
 
 namespace {
 
+// The second row of a scalar subquery, which the host refuses (the
+// translation counts the subquery's rows up to two).
+void fnTooManyRows(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+}
+
 // Refuses, before anything is opened, a schema file that is missing, not a
 // file or empty: SQLite would take an empty file for an empty database and
 // the fault would show only at the first statement.
@@ -555,6 +562,8 @@ std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const 
                               "CREATE TEMP TABLE DUAL(DUMMY VARCHAR2(1));"
                               "INSERT INTO temp.DUAL VALUES('X');"));
     registerHostFunctions(*conn);
+    sqlite3_create_function_v2(conn->raw(), "VELOR_TOO_MANY_ROWS", 0, SQLITE_UTF8, nullptr, fnTooManyRows, nullptr,
+                               nullptr, nullptr);
     return conn;
 }
 
@@ -735,7 +744,7 @@ bool SqliteConnection::executeSequenceDdl(const QString& hostSql)
         throw invalid(QStringLiteral("ORA-02277: invalid sequence name"));
     const QString schema = parts.size() == 2 ? parts[0] : m_schemas.value(0, QStringLiteral("MAIN")).toUpper();
     const QString name = parts.last();
-    const QString table = QStringLiteral("\"%1\".VELOR_SEQUENCE").arg(schema.toLower());
+    const QString table = dialect::quotedName(schema.toLower()) + QStringLiteral(".VELOR_SEQUENCE");
     if (!create) {
         if (i != int(t.size()))
             throw invalid(QStringLiteral("ORA-00933: SQL command not properly ended"));

@@ -71,6 +71,10 @@ VELOR_ENGINE_API QString maskSecrets(const QString& sql);
 // IDENTIFIED BY and any word of them it quotes alone.
 VELOR_ENGINE_API QString maskSecretsIn(const QString& text, const QString& sql);
 
+// `name` as an engine identifier: in double quotes, each inner double quote
+// doubled, so that whatever it holds stays one name.
+VELOR_ENGINE_API QString quotedName(const QString& name);
+
 // Parameter names in order of first occurrence (case kept).
 VELOR_ENGINE_API QStringList parameterNames(const QString& sql);
 

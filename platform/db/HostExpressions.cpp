@@ -1,11 +1,14 @@
 #include "HostExpressions.h"
 
+#include "DatabaseError.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace db::dialect {
 
@@ -77,6 +80,21 @@ struct Block {
     std::vector<ResultColumn> columns;
     QStringList columnNames;  // normalized, parallel to columns; empty when unnamed
     bool columnsKnown = true;
+    QSet<int> nullColumns;  // columns written as NULL or '', of any type
+    struct SequenceUse {
+        QString sequence;  // dotted, upper case
+        int first, last;   // solid positions of the written name
+        bool next;
+    };
+    std::vector<SequenceUse> sequenceUses;  // in the order written
+    // What the host checks of a grouped block: the block's own columns in
+    // its select list outside aggregates, and those its GROUP BY names.
+    bool inSelect = false, inGroupBy = false, aggregated = false, grouped = false;
+    // The first result column: its last solid position and its alias's
+    // (-1 when it has none, or when it is a '*').
+    int firstItemLast = -1, firstItemAlias = -1;
+    QSet<QString> groupedColumns;
+    QStringList bareColumns;
     bool inWhere = false;
     int counter = 0;  // ROWNUM counter, 0 when unused
 };
@@ -183,6 +201,62 @@ private:
         else
             toTextWhereDate(e);
     }
+    // A text where a number is expected is read as one (ORA-01722 when it
+    // is none).
+    void toNumberWhereText(const Expr& e)
+    {
+        if (e.kind == ValueKind::Text && !e.literalNull)
+            wrap(e, QStringLiteral("TO_NUMBER("), QStringLiteral(")"));
+    }
+    // `e` converted to `kind` as the host converts implicitly.
+    void convertTo(ValueKind kind, const Expr& e)
+    {
+        if (kind == ValueKind::Text)
+            asText(e);
+        else if (kind == ValueKind::Date)
+            toDateWhereText(e);
+        else if (kind == ValueKind::Number)
+            toNumberWhereText(e);
+    }
+
+    // ------------------------------------------------------------ errors
+
+    // The host's error for what the statement itself shows, raised before
+    // the engine sees it.
+    [[noreturn]] void hostError(int code, const QString& text) const
+    {
+        QString sql;
+        for (const Token& t : m_tokens)
+            sql += t.text;
+        throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), sql, code);
+    }
+    static QString typeName(ValueKind k)
+    {
+        switch (k) {
+        case ValueKind::Number:
+            return QStringLiteral("NUMBER");
+        case ValueKind::Date:
+            return QStringLiteral("DATE");
+        default:
+            return QStringLiteral("CHAR");
+        }
+    }
+    // Values that must share one type (COALESCE, NULLIF, CASE results):
+    // the type of the first whose type is known, or ORA-00932.
+    ValueKind sameType(const std::vector<const Expr*>& values) const
+    {
+        ValueKind k = ValueKind::Unknown;
+        for (const Expr* e : values) {
+            if (e->literalNull || e->kind == ValueKind::Unknown)
+                continue;
+            if (k == ValueKind::Unknown)
+                k = e->kind;
+            else if (e->kind != k)
+                hostError(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                                   .arg(typeName(k), typeName(e->kind)));
+        }
+        return k;
+    }
 
     // ------------------------------------------------------------ statements
 
@@ -206,6 +280,8 @@ private:
         }
         if (!atEnd(p))
             throw NotUnderstood{};
+        if (p == size() - 1)  // the host takes one statement, without its ';'
+            hostError(911, QStringLiteral("invalid character"));
     }
 
     // A target table with an optional alias, as the scope of a DML statement.
@@ -244,14 +320,21 @@ private:
         if (word(p, "VALUES")) {
             ++p;
             expectSym(p, "(");
-            for (int i = 0;; ++i) {
+            int count = 0;
+            for (;; ++count) {
                 const Expr e = expr(p, &b);
-                if (i < int(targetKinds.size()) && targetKinds[i] == ValueKind::Date)
-                    toDateWhereText(e);
+                if (count < int(targetKinds.size()))
+                    convertTo(targetKinds[count] == ValueKind::Text ? ValueKind::Unknown : targetKinds[count], e);
                 if (sym(p, ")"))
                     break;
                 expectSym(p, ",");
             }
+            ++count;
+            oneValuePerRow(b);
+            if (!targetKinds.empty() && count < int(targetKinds.size()))
+                hostError(947, QStringLiteral("not enough values"));
+            if (!targetKinds.empty() && count > int(targetKinds.size()))
+                hostError(913, QStringLiteral("too many values"));
             return p + 1;
         }
         Block q;
@@ -272,12 +355,13 @@ private:
             p = chainEnd;
             expectSym(p, "=");
             const Expr e = expr(p, &b);
-            if (columnKind(b.sources.front(), col) == ValueKind::Date)
-                toDateWhereText(e);
+            const ValueKind k = columnKind(b.sources.front(), col);
+            convertTo(k == ValueKind::Text ? ValueKind::Unknown : k, e);
             if (!sym(p, ","))
                 break;
             ++p;
         }
+        oneValuePerRow(b);
         return where(p, &b);
     }
 
@@ -341,6 +425,47 @@ private:
         return p;
     }
 
+    // A row takes one value of a sequence however often it names it: its
+    // first mention draws the next value, every other one reads it back.
+    void oneValuePerRow(const Block& b)
+    {
+        QSet<QString> drawn, seen;
+        for (const auto& use : b.sequenceUses)
+            if (use.next)
+                drawn.insert(use.sequence);
+        for (const auto& use : b.sequenceUses) {
+            if (!drawn.contains(use.sequence))
+                continue;
+            const bool firstMention = !seen.contains(use.sequence);
+            seen.insert(use.sequence);
+            if (firstMention == use.next)
+                continue;
+            m_edits.replace(m_solid[use.first],
+                            QStringLiteral("VELOR_%1('%2')")
+                                .arg(firstMention ? QStringLiteral("NEXTVAL") : QStringLiteral("CURRVAL"),
+                                     use.sequence));
+            for (int k = use.first + 1; k <= use.last; ++k)
+                m_edits.replace(m_solid[k], QString());
+        }
+    }
+
+    // A scalar subquery that gives several rows is ORA-01427 on the host;
+    // the embedded engine would take the first. Its rows are counted up to
+    // two, unless it aggregates without grouping (one row always). The
+    // server refuses a second row itself.
+    void singleRow(const Block& sub, int first, int last)
+    {
+        if (m_server || (sub.aggregated && !sub.grouped) || sub.firstItemLast < 0)
+            return;
+        const QString value = sub.firstItemAlias >= 0 ? tok(sub.firstItemAlias).text : QStringLiteral("VELOR_SINGLE");
+        if (sub.firstItemAlias < 0)
+            m_edits.after[m_solid[sub.firstItemLast]].append(QStringLiteral(" AS VELOR_SINGLE"));
+        m_edits.before[m_solid[first]].prepend(
+            QStringLiteral("SELECT CASE WHEN COUNT(*) > 1 THEN VELOR_TOO_MANY_ROWS() ELSE MAX(%1) END FROM (")
+                .arg(value));
+        m_edits.after[m_solid[last]].append(QStringLiteral(" LIMIT 2)"));
+    }
+
     // ------------------------------------------------------------ queries
 
     // A whole query: WITH list, compound blocks, ORDER BY. The columns are
@@ -381,6 +506,8 @@ private:
             } else {
                 p = block(p, b);
             }
+            if (!isFirst)
+                sameColumnTypes(*first, *b);
             isFirst = false;
             if (word(p, "UNION")) {
                 ++p;
@@ -404,17 +531,36 @@ private:
         return p;
     }
 
+    // The blocks of a compound query give each column one type.
+    void sameColumnTypes(const Block& first, const Block& other) const
+    {
+        if (!first.columnsKnown || !other.columnsKnown || first.columns.size() != other.columns.size())
+            return;
+        for (size_t i = 0; i < first.columns.size(); ++i) {
+            const ValueKind a = first.columns[i].kind, b = other.columns[i].kind;
+            if (a != ValueKind::Unknown && b != ValueKind::Unknown && a != b && !other.nullColumns.contains(int(i))
+                && !first.nullColumns.contains(int(i)))
+                hostError(1790, QStringLiteral("expression must have same datatype as corresponding expression"));
+        }
+    }
+
     int orderList(int p, Block* b)
     {
         for (;;) {
             expr(p, b);
+            bool descending = false;
             if (word(p, "ASC") || word(p, "DESC"))
-                ++p;
+                descending = word(p++, "DESC");
             if (word(p, "NULLS")) {
                 ++p;
                 if (!word(p, "FIRST") && !word(p, "LAST"))
                     throw NotUnderstood{};
                 ++p;
+            } else if (!m_server) {
+                // NULL sorts above every value on the host; the server
+                // already agrees.
+                m_edits.after[m_solid[p - 1]].append(descending ? QStringLiteral(" NULLS FIRST")
+                                                                : QStringLiteral(" NULLS LAST"));
             }
             if (!sym(p, ","))
                 return p;
@@ -459,11 +605,14 @@ private:
             ++p;
         const int from = findFrom(p);
         if (from < 0)
-            throw NotUnderstood{};
+            hostError(923, QStringLiteral("FROM keyword not found where expected"));
         int fromEnd = sources(from + 1, b);
         const int fromLast = fromEnd - 1;
+        b->inSelect = true;
         selectList(p, from, b);
+        b->inSelect = false;
         p = fromEnd;
+        bool& grouped = b->grouped;
         int whereFirst = -1, whereLast = -1;
         for (;;) {
             if (word(p, "WHERE")) {
@@ -475,12 +624,15 @@ private:
                 whereLast = p - 1;
             } else if (word(p, "GROUP") && word(p + 1, "BY")) {
                 p += 2;
+                grouped = true;
+                b->inGroupBy = true;
                 for (;;) {
                     expr(p, b);
                     if (!sym(p, ","))
                         break;
                     ++p;
                 }
+                b->inGroupBy = false;
             } else if (word(p, "HAVING")) {
                 ++p;
                 expr(p, b);
@@ -494,6 +646,16 @@ private:
                 expr(p, b);
             } else {
                 break;
+            }
+        }
+        oneValuePerRow(*b);
+        if (grouped || b->aggregated) {
+            for (const QString& column : std::as_const(b->bareColumns)) {
+                if (b->groupedColumns.contains(column))
+                    continue;
+                if (grouped)
+                    hostError(979, QStringLiteral("not a GROUP BY expression"));
+                hostError(937, QStringLiteral("not a single-group group function"));
             }
         }
         if (b->counter) {
@@ -590,14 +752,23 @@ private:
                 const int first = p;
                 const Expr e = expr(p, b);
                 QString alias;
+                const bool firstItem = b->columns.empty() && b->firstItemLast < 0;
+                if (firstItem)
+                    b->firstItemLast = e.last;
                 if (word(p, "AS")) {
                     ++p;
                     if (!isName(p) && tok(p).kind != TokenKind::Ident)
                         throw NotUnderstood{};
+                    if (firstItem)
+                        b->firstItemAlias = p;
                     alias = normalizedName(tok(p++));
                 } else if (isName(p)) {
+                    if (firstItem)
+                        b->firstItemAlias = p;
                     alias = normalizedName(tok(p++));
                 }
+                if (e.literalNull)
+                    b->nullColumns.insert(int(b->columns.size()));
                 ResultColumn c{e.kind, {}};
                 QString name = alias;
                 if (name.isEmpty() && e.columnRef)
@@ -616,6 +787,9 @@ private:
             }
             if (p == end)
                 return;
+            const Token& t = tok(p);
+            if (t.kind == TokenKind::Number || t.kind == TokenKind::String || isName(p))
+                hostError(923, QStringLiteral("FROM keyword not found where expected"));
             expectSym(p, ",");
         }
     }
@@ -635,6 +809,17 @@ private:
         for (const auto& c : s.columns)
             if (c.name == column)
                 return true;
+        return false;
+    }
+
+    // Whether a column reference names a column of the block's own sources.
+    bool ownColumn(const QStringList& parts, const Block* b) const
+    {
+        for (const Source& s : b->sources) {
+            if (parts.size() == 1 ? hasColumn(s, parts[0])
+                                  : parts.size() == 2 && s.alias == parts[0] && hasColumn(s, parts[1]))
+                return true;
+        }
         return false;
     }
 
@@ -724,12 +909,18 @@ private:
         return a.kind == ValueKind::Date && (b.literalText || b.kind == ValueKind::Text);
     }
 
+    // A date compared with a text compares dates, a number compared with a
+    // text compares numbers.
     void compareAsDates(const Expr& a, const Expr& b)
     {
         if (dateAgainstText(a, b))
             toDateWhereText(b);
         else if (dateAgainstText(b, a))
             toDateWhereText(a);
+        else if (a.kind == ValueKind::Number)
+            toNumberWhereText(b);
+        else if (b.kind == ValueKind::Number)
+            toNumberWhereText(a);
     }
 
     Expr predicate(int& p, Block* b)
@@ -743,7 +934,9 @@ private:
             ++p;
             if (word(p, "ANY") || word(p, "SOME") || word(p, "ALL")) {
                 ++p;
+                m_rowsAllowed = true;  // the subquery compared gives any number of rows
                 additive(p, b);
+                m_rowsAllowed = false;
             } else {
                 const Expr right = additive(p, b);
                 compareAsDates(left, right);
@@ -756,18 +949,25 @@ private:
             ++q;
         if (word(q, "LIKE")) {
             p = q + 1;
-            toTextWhereDate(left);
-            additive(p, b);
+            asText(left);
+            const Expr pattern = additive(p, b);
+            asText(pattern);
             if (word(p, "ESCAPE")) {
                 ++p;
                 additive(p, b);
+            } else if (m_server) {
+                // The host has no escape character unless ESCAPE names one;
+                // the server's default is the backslash.
+                m_edits.after[m_solid[pattern.last]].append(QStringLiteral(" ESCAPE ''"));
             }
             return span(first, p, ValueKind::Number);
         }
         if (word(q, "BETWEEN")) {
             p = q + 1;
             const Expr low = additive(p, b);
-            expectWord(p, "AND");
+            if (!word(p, "AND"))
+                hostError(905, QStringLiteral("missing keyword"));
+            ++p;
             const Expr high = additive(p, b);
             compareAsDates(left, low);
             compareAsDates(left, high);
@@ -838,8 +1038,10 @@ private:
                 ++p;
                 const Expr r = multiplicative(p, b);
                 ValueKind k = ValueKind::Number;
+                if (e.kind == ValueKind::Date && r.kind == ValueKind::Date && !minus)
+                    hostError(975, QStringLiteral("date + date not allowed"));
                 if (e.kind == ValueKind::Date && r.kind == ValueKind::Date)
-                    k = minus ? ValueKind::Number : ValueKind::Unknown;
+                    k = ValueKind::Number;
                 else if (e.kind == ValueKind::Date)
                     k = (minus && r.kind == ValueKind::Unknown) ? ValueKind::Unknown : ValueKind::Date;
                 else if (r.kind == ValueKind::Date && !minus)
@@ -919,7 +1121,11 @@ private:
             if (word(p, "SELECT") || word(p, "WITH")) {
                 Block sub;
                 sub.parent = b;
+                const int subFirst = p;
+                const bool rowsAllowed = std::exchange(m_rowsAllowed, false);
                 p = query(p, &sub);
+                if (!rowsAllowed)
+                    singleRow(sub, subFirst, p - 1);
                 expectSym(p, ")");
                 return span(first, p, sub.columns.empty() ? ValueKind::Unknown : sub.columns.front().kind);
             }
@@ -967,10 +1173,18 @@ private:
                 k = ValueKind::Text;
             return span(first, p, k);
         }
+        static const QSet<QString> notAnExpression = {"FROM",  "WHERE",     "GROUP", "ORDER", "HAVING",
+                                                      "UNION", "INTERSECT", "MINUS", "THEN",  "ELSE",
+                                                      "END",   "AND",       "OR"};
+        if (atEnd(p) || sym(p, ")") || sym(p, ",")
+            || (t.kind == TokenKind::Ident && notAnExpression.contains(t.text.toUpper())))
+            hostError(936, QStringLiteral("missing expression"));
         if (t.kind != TokenKind::Ident && t.kind != TokenKind::QuotedIdent)
             throw NotUnderstood{};
         if (t.kind == TokenKind::Ident && reservedWords().contains(t.text.toUpper()))
             throw NotUnderstood{};
+        if (tok(p + 1).kind == TokenKind::String)
+            throw NotUnderstood{};  // typed literals (DATE '...', INTERVAL '...') are not followed
 
         QString name;
         const int after = chain(p, &name);
@@ -1001,11 +1215,24 @@ private:
             if (last == QLatin1String("LEVEL") || last == QLatin1String("ROWID"))
                 return span(first, p, ValueKind::Unknown);
         }
-        if (parts.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")))
+        if (parts.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+            if (b->inWhere)
+                hostError(2287, QStringLiteral("sequence number not allowed here"));
+            bool plain = true;
+            for (int k = first; k < p; k += 2)
+                plain = plain && tok(k).kind == TokenKind::Ident;
+            if (plain)
+                b->sequenceUses.push_back(
+                    {parts.mid(0, parts.size() - 1).join(u'.'), first, p - 1, last == QLatin1String("NEXTVAL")});
             return span(first, p, ValueKind::Number);
+        }
         Expr e = span(first, p, resolve(parts, b));
         e.columnRef = true;
         e.columnName = last;
+        if (b->inGroupBy && ownColumn(parts, b))
+            b->groupedColumns.insert(last);
+        else if (b->inSelect && !m_aggregateArgs && ownColumn(parts, b))
+            b->bareColumns << last;
         return e;
     }
 
@@ -1013,21 +1240,29 @@ private:
     {
         const int first = p;
         ++p;
-        ValueKind k = ValueKind::Unknown;
+        std::vector<Expr> results;
         if (!word(p, "WHEN"))
             expr(p, b);
         while (word(p, "WHEN")) {
             ++p;
             expr(p, b);
-            expectWord(p, "THEN");
-            k = firstKnown({k, expr(p, b).kind});
+            if (!word(p, "THEN"))
+                hostError(905, QStringLiteral("missing keyword"));
+            ++p;
+            results.push_back(expr(p, b));
         }
         if (word(p, "ELSE")) {
             ++p;
-            k = firstKnown({k, expr(p, b).kind});
+            results.push_back(expr(p, b));
         }
-        expectWord(p, "END");
-        return span(first, p, k);
+        if (!word(p, "END"))
+            hostError(905, QStringLiteral("missing keyword"));
+        ++p;
+        std::vector<const Expr*> values;
+        for (const Expr& r : results)
+            values.push_back(&r);
+        Expr e = span(first, p, sameType(values));
+        return e;
     }
 
     Expr call(int& p, int open, const QStringList& parts, Block* b)
@@ -1043,6 +1278,10 @@ private:
         }
         if (fn == QLatin1String("TRIM"))
             return trimCall(p, first, open, b);
+        static const QSet<QString> aggregates = {"COUNT",  "SUM",      "AVG",     "MAX",   "MIN",
+                                                 "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"};
+        const bool aggregate = aggregates.contains(fn);
+        m_aggregateArgs += aggregate ? 1 : 0;
         if (sym(p, "*")) {
             ++p;
         } else if (!sym(p, ")")) {
@@ -1055,9 +1294,12 @@ private:
                 ++p;
             }
         }
+        m_aggregateArgs -= aggregate ? 1 : 0;
         expectSym(p, ")");
         if (word(p, "OVER") && sym(p + 1, "("))
             p = skipParens(p + 1);
+        else if (aggregate && b->inSelect && !m_aggregateArgs)
+            b->aggregated = true;
         if (word(p, "WITHIN") && word(p + 1, "GROUP") && sym(p + 2, "("))
             p = skipParens(p + 2);
 
@@ -1076,14 +1318,27 @@ private:
             k = ValueKind::Date;
         } else if (fn == QLatin1String("TRUNC") || fn == QLatin1String("ROUND")) {
             k = arg(0) == ValueKind::Date ? ValueKind::Date : ValueKind::Number;
-        } else if (fn == QLatin1String("NVL") || fn == QLatin1String("MAX") || fn == QLatin1String("MIN")
-                   || fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) {
+        } else if (fn == QLatin1String("MAX") || fn == QLatin1String("MIN")) {
             k = arg(0);
-        } else if (fn == QLatin1String("COALESCE")) {
+        } else if (fn == QLatin1String("NVL") || fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) {
+            // The others take the first argument's type; a NULL first takes the next one's.
+            k = arg(0);
+            if (k != ValueKind::Unknown)
+                for (size_t i = 1; i < args.size(); ++i)
+                    convertTo(k, args[i]);
+            else if (!args.empty() && args.front().literalNull)
+                k = arg(1);
+        } else if (fn == QLatin1String("COALESCE") || fn == QLatin1String("NULLIF")) {
+            std::vector<const Expr*> values;
             for (const Expr& a : args)
-                k = firstKnown({k, a.kind});
+                values.push_back(&a);
+            k = sameType(values);
+            if (fn == QLatin1String("NULLIF"))
+                k = arg(0);
         } else if (fn == QLatin1String("NVL2")) {
             k = firstKnown({arg(1), arg(2)});
+            if (args.size() == 3 && arg(1) != ValueKind::Unknown && !args[1].literalNull)
+                convertTo(arg(1), args[2]);
         } else if (fn == QLatin1String("DECODE")) {
             k = decodeResults(args);
         } else if (numbers.contains(fn)) {
@@ -1092,7 +1347,7 @@ private:
             k = ValueKind::Text;
         }
         if (textArgument.contains(fn) && !args.empty())
-            toTextWhereDate(args.front());
+            asText(args.front());
         if (fn == QLatin1String("CONCAT"))
             for (const Expr& a : args)
                 toTextWhereDate(a);
@@ -1208,6 +1463,9 @@ private:
     QList<int> m_counters;
     QHash<QString, std::vector<CatalogColumn>> m_ctes;
     int m_depth = 0;
+    int m_aggregateArgs = 0;
+    bool m_rowsAllowed =
+        false;  // the next subquery may give several rows  // depth of aggregate calls whose arguments are being read
     bool m_server = false;
 };
 

@@ -781,7 +781,7 @@ private:
             throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"), dialect::maskSecrets(hostSql), 2277);
         if (parts.size() == 1)
             parts.prepend(m_schemas.value(0, QStringLiteral("velor")).toLower());
-        out += u'"' + parts[0] + QStringLiteral("\".\"") + parts[1] + u'"';
+        out += dialect::quotedName(parts[0]) + u'.' + dialect::quotedName(parts[1]);
         bool minGiven = false, maxGiven = false, startGiven = false, descending = false;
         for (size_t k = i; k < t.size(); ++k) {
             const QString w = t[k].text.toUpper();

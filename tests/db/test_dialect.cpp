@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "delete FROM velor.velor_session where name like '*BDE*%'"},
         TranslateCase{"delete from t", "delete from t"},
         // A quoted name that is not all upper case spells its case out.
-        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\x01" "0111\" from dual"},
+        TranslateCase{"select SYSDATE \"Data\" from dual", "select SYSDATE() \"Data\x01"
+                                                           "0111\" from dual"},
         TranslateCase{"select 1 \"RAZÃO\" from dual", "select 1 \"RAZÃO\" from dual"},
         TranslateCase{"select razão from dual", "select RAZÃO from dual"},
         // A zero divisor is refused; the division is exact.
@@ -48,15 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
         // '||' takes NULL as the empty text, at the level of '+' and '-'.
         TranslateCase{"update f set n = n || ''", "update f set n = CONCAT(n , NULL)"},
         TranslateCase{"select 'a' || x || 1 / 2 from t", "select CONCAT('a' , x , 1 / VELOR_DIVISOR(2)) from t"},
-        TranslateCase{"select x from t where rownum <= 2",
-                      "select x from t where VELOR_ROWNUM_PASS(1, CASE WHEN (VELOR_ROWNUM(1, 1) <= 2) THEN 1 ELSE 0 END)"},
+        TranslateCase{
+            "select x from t where rownum <= 2",
+            "select x from t where VELOR_ROWNUM_PASS(1, CASE WHEN (VELOR_ROWNUM(1, 1) <= 2) THEN 1 ELSE 0 END)"},
         TranslateCase{"select s.seq.nextval from dual", "select VELOR_NEXTVAL('S.SEQ') from dual"},
         // Statements the reader does not follow are left as they are.
         TranslateCase{"create table t (a number, b varchar2(10))", "create table t (a number, b varchar2(10))"},
         TranslateCase{"select '/' , '' , 'it''s' from t", "select '/' , NULL , 'it''s' from t"},
         TranslateCase{"select 1 /* a / b :x */ -- c / d :y\n from t", "select 1 /* a / b :x */ -- c / d :y\n from t"},
         TranslateCase{"select x from a minus select x from b", "select x from a EXCEPT select x from b"},
-        TranslateCase{"select 1 from dual;", "select 1 from dual"}));
+        // A statement the reader follows is refused with its ';' (ORA-00911); another loses it.
+        TranslateCase{"drop sequence s;", "drop sequence s"}));
 
 class TranslateForServer : public ::testing::TestWithParam<TranslateCase> {};
 
