@@ -1463,9 +1463,8 @@ private:
     QList<int> m_counters;
     QHash<QString, std::vector<CatalogColumn>> m_ctes;
     int m_depth = 0;
-    int m_aggregateArgs = 0;
-    bool m_rowsAllowed =
-        false;  // the next subquery may give several rows  // depth of aggregate calls whose arguments are being read
+    int m_aggregateArgs = 0;     // depth of aggregate calls whose arguments are being read
+    bool m_rowsAllowed = false;  // the next subquery may give several rows
     bool m_server = false;
 };
 
