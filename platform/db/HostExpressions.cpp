@@ -1341,6 +1341,12 @@ private:
                 convertTo(arg(1), args[2]);
         } else if (fn == QLatin1String("DECODE")) {
             k = decodeResults(args);
+            // The expression and every search compare as the first search's type.
+            if (args.size() >= 3 && args[1].kind != ValueKind::Unknown && !args[1].literalNull) {
+                convertTo(args[1].kind, args[0]);
+                for (size_t i = 3; i + 1 < args.size(); i += 2)
+                    convertTo(args[1].kind, args[i]);
+            }
         } else if (numbers.contains(fn)) {
             k = ValueKind::Number;
         } else if (texts.contains(fn)) {

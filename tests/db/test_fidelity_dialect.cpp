@@ -40,6 +40,9 @@ VELOR_CASES_ON_EACH_ENGINE(
                 "5 | Suíno | 2"},
         Printed{"select decode(codigo, 1, 'um', 2) from velor_ven.carga order by codigo", "um; 2; 2"},
         Printed{"select decode(codigo, 1, 10, '20') + 1 from velor_ven.carga where codigo = 2", "21"},
+        Printed{"select decode(codigo, '01', 'um', 'outro'), decode(codigo, '1', 'um'), decode(nome, 'Boi', 1, 0) "
+                "from velor_ven.carga where codigo = 1",
+                "outro | um | 0"},
         Printed{"select greatest(codigo, '2'), least('10', 9) from velor_ven.carga where codigo = 1", "2 | 10"},
         // A text reaching a date through a function is read by the session's format
         Printed{"select codigo from velor_ven.carga where data < nvl(null, '16/12/2026')", "1"},
