@@ -614,8 +614,8 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
         const QString schema = table.count(u'.') == 1 ? table.section(u'.', 0, 0) : QString();
         const QString name = table.section(u'.', -1);
         sqlite3_stmt* q = nullptr;
-        const char* text = schema.isEmpty() ? "SELECT name, type FROM pragma_table_info(?1)"
-                                            : "SELECT name, type FROM pragma_table_info(?1, ?2)";
+        const char* text = schema.isEmpty() ? "SELECT name, type, pk FROM pragma_table_info(?1)"
+                                            : "SELECT name, type, pk FROM pragma_table_info(?1, ?2)";
         if (sqlite3_prepare_v2(m_db, text, -1, &q, nullptr) != SQLITE_OK) {
             sqlite3_finalize(q);
             return columns;
@@ -624,10 +624,18 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
         sqlite3_bind_text(q, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
         if (!schema.isEmpty())
             sqlite3_bind_text(q, 2, sc.constData(), int(sc.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(q) == SQLITE_ROW)
+        int keyColumns = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const bool key = sqlite3_column_int(q, 2) > 0;
+            keyColumns += key ? 1 : 0;
             columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toUpper(),
-                               kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))))});
+                               kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))),
+                               key});
+        }
         sqlite3_finalize(q);
+        if (keyColumns > 1)  // a part of a key names no single row
+            for (auto& c : columns)
+                c.key = false;
         return columns;
     };
     const auto tr = dialect::translateTyped(

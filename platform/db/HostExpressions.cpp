@@ -50,6 +50,7 @@ struct Expr {
     bool literalNull = false;   // NULL or ''
     bool literalString = false; // a string literal other than ''
     bool columnRef = false;
+    bool ownKey = false;        // a reference to the primary key of its block's own table
     QString columnName;         // the referenced column's name, for a plain reference
 };
 
@@ -74,6 +75,15 @@ struct DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
+// Counts a nesting for as long as it lasts.
+struct Nested {
+    int& count;
+    explicit Nested(int& c) : count(++c) {}
+    ~Nested() { --count; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+
 struct Block {
     Block* parent = nullptr;
     std::vector<Source> sources;
@@ -93,6 +103,10 @@ struct Block {
     // The first result column: its last solid position and its alias's
     // (-1 when it has none, or when it is a '*').
     int firstItemLast = -1, firstItemAlias = -1;
+    // Whether the filter pins the primary key of the block's table with an
+    // equality that every row must pass (no OR or NOT around it), and
+    // whether the block is the first of a compound query.
+    bool keyEquality = false, filterNotPlain = false, compound = false;
     QSet<QString> groupedColumns;
     QStringList bareColumns;
     bool inWhere = false;
@@ -457,6 +471,8 @@ private:
     {
         if (m_server || (sub.aggregated && !sub.grouped) || sub.firstItemLast < 0)
             return;
+        if (sub.keyEquality && !sub.filterNotPlain && !sub.compound && !sub.grouped && sub.sources.size() == 1)
+            return;  // one row by its key
         const QString value = sub.firstItemAlias >= 0 ? tok(sub.firstItemAlias).text : QStringLiteral("VELOR_SINGLE");
         if (sub.firstItemAlias < 0)
             m_edits.after[m_solid[sub.firstItemLast]].append(QStringLiteral(" AS VELOR_SINGLE"));
@@ -506,8 +522,10 @@ private:
             } else {
                 p = block(p, b);
             }
-            if (!isFirst)
+            if (!isFirst) {
                 sameColumnTypes(*first, *b);
+                first->compound = true;
+            }
             isFirst = false;
             if (word(p, "UNION")) {
                 ++p;
@@ -600,6 +618,8 @@ private:
 
     int block(int p, Block* b)
     {
+        // The block's own filter, even inside an outer CASE or call.
+        const int outerConditions = std::exchange(m_conditionDepth, 0);
         expectWord(p, "SELECT");
         if (word(p, "DISTINCT") || word(p, "UNIQUE") || word(p, "ALL"))
             ++p;
@@ -667,6 +687,7 @@ private:
             else
                 m_edits.after[m_solid[fromLast]].append(QStringLiteral(" WHERE ") + pass + QStringLiteral("1)"));
         }
+        m_conditionDepth = outerConditions;
         return p;
     }
 
@@ -863,6 +884,8 @@ private:
     {
         const int first = p;
         Expr e = andExpr(p, b);
+        if (word(p, "OR") && b->inWhere)
+            b->filterNotPlain = true;
         while (word(p, "OR")) {
             ++p;
             andExpr(p, b);
@@ -889,6 +912,8 @@ private:
         const int first = p;
         if (word(p, "NOT")) {
             ++p;
+            if (b->inWhere)
+                b->filterNotPlain = true;
             notExpr(p, b);
             return span(first, p, ValueKind::Number);
         }
@@ -940,6 +965,9 @@ private:
             } else {
                 const Expr right = additive(p, b);
                 compareAsDates(left, right);
+                if (QLatin1String(op) == QLatin1String("=") && b->inWhere && !m_conditionDepth
+                    && (left.ownKey || right.ownKey))
+                    b->keyEquality = true;
             }
             return span(first, p, ValueKind::Number);
         }
@@ -1233,11 +1261,15 @@ private:
             b->groupedColumns.insert(last);
         else if (b->inSelect && !m_aggregateArgs && ownColumn(parts, b))
             b->bareColumns << last;
+        if (b->inWhere && b->sources.size() == 1 && ownColumn(parts, b))
+            for (const auto& c : b->sources.front().columns)
+                e.ownKey = e.ownKey || (c.key && c.name == last);
         return e;
     }
 
     Expr caseExpr(int& p, Block* b)
     {
+        const Nested condition(m_conditionDepth);
         const int first = p;
         ++p;
         std::vector<Expr> results;
@@ -1267,6 +1299,7 @@ private:
 
     Expr call(int& p, int open, const QStringList& parts, Block* b)
     {
+        const Nested condition(m_conditionDepth);
         const int first = p;
         const QString fn = parts.size() == 1 ? parts.first() : QString();
         p = open + 1;
@@ -1471,6 +1504,7 @@ private:
     int m_depth = 0;
     int m_aggregateArgs = 0;     // depth of aggregate calls whose arguments are being read
     bool m_rowsAllowed = false;  // the next subquery may give several rows
+    int m_conditionDepth = 0;    // depth of CASE and calls, whose conditions do not filter rows
     bool m_server = false;
 };
 

@@ -76,6 +76,8 @@ VELOR_CASES_ON_EACH_ENGINE(
         // Results the host counts
         Failing{"select (select codigo from velor_ven.carga) from dual",
                 "ORA-01427: single-row subquery returns more than one row"},
+        Failing{"select (select codigo from velor_ven.carga where codigo = 1 or codigo = 2) from dual",
+                "ORA-01427: single-row subquery returns more than one row"},
         Failing{"select codigo from velor_ven.carga c where peso = (select peso from velor_ven.carga where codigo >= "
                 "c.codigo)",
                 "ORA-01427: single-row subquery returns more than one row"},
