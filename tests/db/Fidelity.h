@@ -2,7 +2,7 @@
 
 #include "EngineFixture.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 // Statements as the host database answers them: the printed result of each
 // (dates marked as dates), its names and its errors.

@@ -1,6 +1,6 @@
-#include "HostExpressions.h"
+#include "db/dialect/HostExpressions.h"
 
-#include "DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <QHash>
 #include <QSet>
