@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select '/' , '' , 'it''s' from t", "select '/' , NULL , 'it''s' from t"},
         TranslateCase{"select 1 /* a / b :x */ -- c / d :y\n from t", "select 1 /* a / b :x */ -- c / d :y\n from t"},
         TranslateCase{"select x from a minus select x from b", "select x from a EXCEPT select x from b"},
-        TranslateCase{"select 1 from dual;", "select 1 from dual"}));
+        // A statement the reader follows is refused with its ';' (ORA-00911); another loses it.
+        TranslateCase{"drop sequence s;", "drop sequence s"}));
 
 class TranslateForServer : public ::testing::TestWithParam<TranslateCase> {};
 

@@ -1,74 +1,11 @@
-#include "EngineFixture.h"
-
-#include "db/engine/DatabaseError.h"
+#include "Fidelity.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-// Statements as the host database answers them: the printed result of each
-// (dates marked as dates), its names and its errors.
 namespace {
 
-template <typename Base>
-class FidelityOf : public Base {
-protected:
-    using Base::m_conn;
-    void SetUp() override
-    {
-        Base::SetUp();
-        // 15/12/2026 10:30:00, with the session's conventions of the host.
-        m_conn->setClock([] { return 46371.4375; });
-        this->setDateSettings("DD/MM/YYYY", "BRAZILIAN PORTUGUESE");
-        this->createTables("CREATE TABLE velor_ven.carga(codigo INTEGER PRIMARY KEY, nome VARCHAR2(40) NOT NULL, "
-                     "peso REAL, data DATE);"
-                     "INSERT INTO velor_ven.carga VALUES(1, 'Frango', 10.5, 46371.5), (2, 'Boi', 20, 46372),"
-                     "(3, 'Suíno', NULL, NULL);");
-    }
-
-    // Every row of a statement, cells as `velor sql` prints them, dates
-    // marked "date".
-    QString printed(const QString& sql)
-    {
-        db::Query q;
-        q.sql().setText(sql);
-        q.open();
-        QStringList rows;
-        for (; !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                db::Field& f = q.field(i);
-                const QString text = f.isNull() ? QStringLiteral("<null>") : f.asString();
-                cells << (f.dataType() == db::DataType::DateTime ? QStringLiteral("date ") + text : text);
-            }
-            rows << cells.join(" | ");
-        }
-        return rows.join("; ");
-    }
-
-    // The error text of a statement that must fail.
-    QString failure(const QString& sql)
-    {
-        try {
-            if (sql.trimmed().startsWith("select", Qt::CaseInsensitive))
-                printed(sql);
-            else
-                m_conn->execute(sql);
-        } catch (const db::DatabaseError& e) {
-            return e.message();
-        }
-        return "<no error>";
-    }
-};
-
-using Fidelity = FidelityOf<EngineTest>;
 VELOR_ON_EACH_ENGINE(Fidelity);
-
-struct Printed {
-    const char* sql;
-    const char* expect;
-};
-
-using PrintedResult = FidelityOf<EngineCases<Printed>>;
 
 TEST_P(PrintedResult, IsTheHostDatabases)
 {
@@ -161,13 +98,6 @@ TEST_P(Fidelity, ResultNamesAreTheHostDatabases)
     EXPECT_EQ(q.fieldNames(), QStringList({"CODIGO/2", "Nome", "DATA"}));
 }
 
-struct Failing {
-    const char* sql;
-    const char* expect;  // start of the error text
-};
-
-using HostError = FidelityOf<EngineCases<Failing>>;
-
 TEST_P(HostError, CarriesTheHostCodeAndText)
 {
     const QString message = failure(param().sql);
@@ -186,11 +116,12 @@ VELOR_CASES_ON_EACH_ENGINE(
         Failing{"select nao_existe(1) from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
         Failing{"insert into velor_ven.carga (codigo, nome) values (1, 'x')",
                 "ORA-00001: unique constraint (CARGA.CODIGO) violated"},
-        Failing{"insert into velor_ven.carga (codigo) values (9)", "ORA-01400: cannot insert NULL into (\"CARGA\".\"NOME\")"},
+        Failing{"insert into velor_ven.carga (codigo) values (9)",
+                "ORA-01400: cannot insert NULL into (\"CARGA\".\"NOME\")"},
         Failing{"select to_number('x') from dual", "ORA-01722: invalid number"},
         Failing{"select trim('xy' from 'xxa') from dual", "ORA-30001: trim set should have only one character"},
         Failing{"selct 1 from dual", "ORA-00900: invalid SQL statement"},
-        Failing{"select 1 from dual where", "ORA-00933: SQL command not properly ended"},
+        Failing{"select 1 from dual where", "ORA-00936: missing expression"},
         Failing{"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero"},
         Failing{"select peso / (codigo - 2) from velor_ven.carga", "ORA-01476: divisor is equal to zero"},
         Failing{"BEGIN nao_existe; END;", "ORA-06550: line 1, column 7:\nPLS-00201"},

@@ -63,4 +63,48 @@ TEST(LookupOnServer, ASearchTextIsOneValueWhateverTheRolesSettings)
     admin->exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
 }
 
+// The filter a word search builds, on each engine: a numeric field is
+// searched as the text it prints, and a backslash is a character like any
+// other.
+using WordSearch = EngineTest;
+VELOR_ON_EACH_ENGINE(WordSearch);
+
+TEST_P(WordSearch, FindsNumbersAsTextsAndBackslashesAsTyped)
+{
+    m_conn->exec(onServer() ? "CREATE TABLE velor.produto (codigo bigint, nome varchar(40));"
+                              "INSERT INTO velor.produto VALUES (10, 'A\\B'), (210, 'C'), (3, 'X\\')"
+                            : "CREATE TABLE velor.produto (codigo INTEGER, nome VARCHAR2(40));"
+                              "INSERT INTO velor.produto VALUES (10, 'A\\B'), (210, 'C'), (3, 'X\\')");
+    struct Case {
+        const char* field;
+        const char* operador;
+        const char* typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"CODIGO", "Contendo", "10", {"210", "10"}},
+        {"CODIGO", "Iniciado", "2", {"210"}},
+        {"CODIGO", "=", "3", {"3"}},
+        {"NOME", "Finalizado", "\\", {"3"}},
+        {"NOME", "Contendo", "\\", {"3", "10"}},
+    };
+    for (const Case& c : cases) {
+        db::Query q;
+        q.sql().setLines({"SELECT * FROM (", "select codigo, nome from velor.produto", ")",
+                          QString::fromUtf16(lookup::kWhereMarker), QString::fromUtf16(lookup::kOrderByMarker),
+                          "ORDER BY \"NOME\" DESC"});
+        lookup::applySearch(q, lookup::filterLine(c.field, c.operador, QString::fromUtf8(c.typed),
+                                                  lookup::CaseOption::Maiusculas));
+        QStringList found;
+        try {
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                found << q.field(0).asString();
+        } catch (const db::DatabaseError& e) {
+            ADD_FAILURE() << c.field << " " << c.typed << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(found, c.found) << c.field << " " << c.operador << " " << c.typed;
+    }
+}
+
 }  // namespace

@@ -171,6 +171,11 @@ QString serverBuiltinName(const QString& upperName)
     return serverBuiltins().contains(upperName) ? QStringLiteral("velor_host.") + upperName.toLower() : QString();
 }
 
+QString quotedName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
 QString serverRoutineName(const QString& dottedName)
 {
     const QString n = dottedName.toLower();
@@ -202,9 +207,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
     // The server wants a name for every subquery in FROM; the host does not.
     QSet<int> unnamedSubqueries;  // indexes of their closing parentheses
     // ROWNUM counts the rows of a subquery in FROM in the subquery's own
-    // order: the server must not merge such a subquery into its outer query.
+    // order: no engine may merge such a subquery into its outer query, nor
+    // move the outer filter into it.
     QSet<int> fencedSubqueries;
-    if (server) {
+    if (server || !analysis.rownumCounters.isEmpty()) {
         static const QSet<QString> notAlias = {"WHERE", "ORDER", "GROUP", "UNION", "MINUS", "INTERSECT", "EXCEPT",
                                                "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "CONNECT",
                                                "START", "HAVING", "FETCH", "FOR", "NATURAL", "USING"};
@@ -227,9 +233,10 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
             if (close >= 0 && !analysis.rownumCounters.isEmpty())
                 fencedSubqueries.insert(close);
             const int after = close < 0 ? -1 : nextSolid(t, close + 1);
-            if (close >= 0 && (after < 0 || after > last
-                               || !((t[after].kind == TokenKind::Ident && !notAlias.contains(t[after].text.toUpper()))
-                                    || t[after].kind == TokenKind::QuotedIdent)))
+            if (server && close >= 0
+                && (after < 0 || after > last
+                    || !((t[after].kind == TokenKind::Ident && !notAlias.contains(t[after].text.toUpper()))
+                         || t[after].kind == TokenKind::QuotedIdent)))
                 unnamedSubqueries.insert(close);
         }
     }
@@ -241,7 +248,7 @@ TypedTranslation translateTyped(const QString& sql, const std::function<bool(con
     for (int i = from; i <= last && i < int(t.size()); ++i) {
         const Token& tok = t[i];
         if (fencedSubqueries.contains(i))
-            s += QLatin1String(" OFFSET 0");
+            s += server ? QLatin1String(" OFFSET 0") : QLatin1String(" LIMIT -1");
         s += edits.before[i];
         if (edits.replaced[i]) {
             s += edits.replacement[i];

@@ -55,6 +55,10 @@ VELOR_ENGINE_API bool parseCall(const QString& stmt, QString* name, QString* arg
 // "SET ROLE role IDENTIFIED BY password": false when not one.
 VELOR_ENGINE_API bool parseSetRole(const QString& sql, QString* role, QString* password);
 
+// `name` as an engine identifier: in double quotes, each inner double quote
+// doubled, so that whatever it holds stays one name.
+VELOR_ENGINE_API QString quotedName(const QString& name);
+
 // Parameter names in order of first occurrence (case kept).
 VELOR_ENGINE_API QStringList parameterNames(const QString& sql);
 

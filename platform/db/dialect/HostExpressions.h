@@ -16,6 +16,7 @@ enum class ValueKind { Unknown, Number, Text, Date };
 struct CatalogColumn {
     QString name;  // upper case
     ValueKind kind = ValueKind::Unknown;
+    bool key = false;  // the table's whole primary key
 };
 
 // Columns of a table or view named "SCHEMA.TABLE" or "TABLE" (upper case),

@@ -1595,7 +1595,9 @@ void registerHostFunctions(SqliteConnection& conn)
         {"TO_DATE", 2, fnToDate, no, false},
         {"VELOR_AS_DATE", 1, fnAsDate, no, false},
         {"VELOR_DATE_TEXT", 1, fnDateText, no, false},
-        {"VELOR_DIVISOR", 1, fnDivisor, no, true},
+        // Not deterministic: a constant zero divisor would be evaluated once
+        // before any row, and fail where the host finds no row to divide.
+        {"VELOR_DIVISOR", 1, fnDivisor, no, false},
         {"VELOR_CHECKED_DATE", 1, fnCheckedDate, no, true},
         {"VELOR_ROWNUM", 2, fnRownum, no, false},
         {"VELOR_ROWNUM_PASS", 2, fnRownumPass, no, false},

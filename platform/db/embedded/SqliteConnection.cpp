@@ -422,6 +422,13 @@ int SqliteConnection::timedStep(sqlite3_stmt* stmt)
 
 namespace {
 
+// The second row of a scalar subquery, which the host refuses (the
+// translation counts the subquery's rows up to two).
+void fnTooManyRows(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+}
+
 // Refuses, before anything is opened, a schema file that is missing, not a
 // file or empty: SQLite would take an empty file for an empty database and
 // the fault would show only at the first statement.
@@ -524,6 +531,8 @@ std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const 
                               "CREATE TEMP TABLE DUAL(DUMMY VARCHAR2(1));"
                               "INSERT INTO temp.DUAL VALUES('X');"));
     registerHostFunctions(*conn);
+    sqlite3_create_function_v2(conn->raw(), "VELOR_TOO_MANY_ROWS", 0, SQLITE_UTF8, nullptr, fnTooManyRows, nullptr,
+                               nullptr, nullptr);
     return conn;
 }
 
@@ -570,8 +579,8 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
         const QString schema = table.count(u'.') == 1 ? table.section(u'.', 0, 0) : QString();
         const QString name = table.section(u'.', -1);
         sqlite3_stmt* q = nullptr;
-        const char* text = schema.isEmpty() ? "SELECT name, type FROM pragma_table_info(?1)"
-                                            : "SELECT name, type FROM pragma_table_info(?1, ?2)";
+        const char* text = schema.isEmpty() ? "SELECT name, type, pk FROM pragma_table_info(?1)"
+                                            : "SELECT name, type, pk FROM pragma_table_info(?1, ?2)";
         if (sqlite3_prepare_v2(m_db, text, -1, &q, nullptr) != SQLITE_OK) {
             sqlite3_finalize(q);
             return columns;
@@ -580,10 +589,18 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
         sqlite3_bind_text(q, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
         if (!schema.isEmpty())
             sqlite3_bind_text(q, 2, sc.constData(), int(sc.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(q) == SQLITE_ROW)
+        int keyColumns = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const bool key = sqlite3_column_int(q, 2) > 0;
+            keyColumns += key ? 1 : 0;
             columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toUpper(),
-                               kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))))});
+                               kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))),
+                               key});
+        }
         sqlite3_finalize(q);
+        if (keyColumns > 1)  // a part of a key names no single row
+            for (auto& c : columns)
+                c.key = false;
         return columns;
     };
     const auto tr = dialect::translateTyped(
@@ -808,7 +825,7 @@ bool SqliteConnection::executeSequenceDdl(const QString& hostSql)
         throw invalid(QStringLiteral("ORA-02277: invalid sequence name"));
     const QString schema = parts.size() == 2 ? parts[0] : m_schemas.value(0, QStringLiteral("MAIN")).toUpper();
     const QString name = parts.last();
-    const QString table = QStringLiteral("\"%1\".VELOR_SEQUENCE").arg(schema.toLower());
+    const QString table = dialect::quotedName(schema.toLower()) + QStringLiteral(".VELOR_SEQUENCE");
     if (!create) {
         if (i != int(t.size()))
             throw invalid(QStringLiteral("ORA-00933: SQL command not properly ended"));

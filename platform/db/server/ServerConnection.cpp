@@ -158,13 +158,6 @@ DatabaseError serverError(const PGresult* r, const QString& hostSql)
     return DatabaseError(host.isEmpty() ? text : host + QStringLiteral(" (") + text + u')', hostSql, code);
 }
 
-// A name as the server reads it back exactly: in double quotes, an inner
-// quote doubled.
-QString quotedName(QString name)
-{
-    return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
-}
-
 // The connection's own failure (no result to read), e.g. a lost server.
 DatabaseError connectionError(PGconn* c, const QString& hostSql)
 {
@@ -856,7 +849,7 @@ private:
             throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"), dialect::maskSecrets(hostSql), 2277);
         if (parts.size() == 1)
             parts.prepend(m_schemas.value(0, QStringLiteral("velor")).toLower());
-        out += quotedName(parts[0]) + u'.' + quotedName(parts[1]);
+        out += dialect::quotedName(parts[0]) + u'.' + dialect::quotedName(parts[1]);
         bool minGiven = false, maxGiven = false, startGiven = false, descending = false;
         for (size_t k = i; k < t.size(); ++k) {
             const QString w = t[k].text.toUpper();

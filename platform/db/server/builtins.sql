@@ -58,8 +58,10 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a IS NOT DISTINCT FROM b $$;
 
 -- ---------------------------------------------------------------- numbers
 
+-- STABLE, not IMMUTABLE: the planner would evaluate a constant zero divisor
+-- while planning, and fail where the host finds no row to divide.
 CREATE FUNCTION velor_host.velor_divisor(d double precision) RETURNS double precision
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
     IF d = 0 THEN
         RAISE EXCEPTION USING MESSAGE = 'ORA-01476: divisor is equal to zero', ERRCODE = 'P0001';
@@ -68,7 +70,7 @@ BEGIN
 END $$;
 
 CREATE FUNCTION velor_host.velor_divisor(d numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
     IF d = 0 THEN
         RAISE EXCEPTION USING MESSAGE = 'ORA-01476: divisor is equal to zero', ERRCODE = 'P0001';
