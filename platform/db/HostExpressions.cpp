@@ -48,6 +48,7 @@ struct Expr {
     bool literalString = false; // a string literal other than ''
     bool columnRef = false;
     QString columnName;         // the referenced column's name, for a plain reference
+    Stored stored = Stored::AsIs;  // a plain reference read through the server's conversion
 };
 
 struct Source {
@@ -164,6 +165,67 @@ private:
     }
     void wrap(const Expr& e, const QString& open, const QString& close) { wrap(e.first, e.last, open, close); }
 
+    // ------------------------------------------------------------ stored values (server)
+
+    static QString storedOpen(Stored s)
+    {
+        return s == Stored::Timestamp ? QStringLiteral("velor_host.day_count_of(") : QStringLiteral("(");
+    }
+    static QString storedClose(Stored s)
+    {
+        return s == Stored::Timestamp ? QStringLiteral(")") : QStringLiteral(")::double precision");
+    }
+    // A column the server keeps as a timestamp or a decimal is read as the
+    // day count or double the embedded engine holds, so that every
+    // expression over it computes as there.
+    void readStored(Expr& e, Stored stored)
+    {
+        if (!m_server || stored == Stored::AsIs)
+            return;
+        e.stored = stored;
+        wrap(e, storedOpen(stored), storedClose(stored));
+    }
+    // Takes back readStored() of a plain reference that nothing has wrapped
+    // since: the column is then used as the server keeps it.
+    void readAsKept(Expr& e)
+    {
+        if (e.stored == Stored::AsIs)
+            return;
+        QString& before = m_edits.before[m_solid[e.first]];
+        QString& after = m_edits.after[m_solid[e.last]];
+        const QString open = storedOpen(e.stored), close = storedClose(e.stored);
+        if (!before.startsWith(open) || !after.endsWith(close))
+            return;
+        before.remove(0, open.size());
+        after.chop(close.size());
+        e.stored = Stored::AsIs;
+    }
+    // A value stored into a column the server keeps as a timestamp: the day
+    // count becomes that moment, at the nearest second.
+    void storeInto(const Expr& e, Stored target)
+    {
+        if (m_server && target == Stored::Timestamp)
+            wrap(e, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
+    }
+    // A date column compared with a date: the column as kept, the other side
+    // as the moment it stands for, so that an index on the column serves.
+    // Other comparisons keep the day counts.
+    static bool isDateValue(const Expr& column, const Expr& other)
+    {
+        return other.kind == ValueKind::Date || dateAgainstText(column, other);
+    }
+    void compareKept(Expr& column, const std::vector<Expr*>& others)
+    {
+        if (column.stored != Stored::Timestamp)
+            return;
+        for (const Expr* o : others)
+            if (o->stored != Stored::AsIs || !isDateValue(column, *o))
+                return;
+        readAsKept(column);
+        for (const Expr* o : others)
+            wrap(*o, QStringLiteral("velor_host.date_bound("), QStringLiteral(")"));
+    }
+
     // A text where a date is expected becomes a date by the session's format.
     void toDateWhereText(const Expr& e)
     {
@@ -225,29 +287,30 @@ private:
         Block b;
         p = target(p, &b);
         const Source& s = b.sources.front();
-        std::vector<ValueKind> targetKinds;
+        std::vector<CatalogColumn> targets;
         if (sym(p, "(") && !word(p + 1, "SELECT")) {
             ++p;
             for (;;) {
                 if (!isName(p))
                     throw NotUnderstood{};
-                targetKinds.push_back(columnKind(s, normalizedName(tok(p++))));
+                targets.push_back(column(s, normalizedName(tok(p++))));
                 if (sym(p, ")"))
                     break;
                 expectSym(p, ",");
             }
             ++p;
         } else {
-            for (const auto& c : s.columns)
-                targetKinds.push_back(c.kind);
+            targets = s.columns;
         }
         if (word(p, "VALUES")) {
             ++p;
             expectSym(p, "(");
             for (int i = 0;; ++i) {
                 const Expr e = expr(p, &b);
-                if (i < int(targetKinds.size()) && targetKinds[i] == ValueKind::Date)
+                if (i < int(targets.size()) && targets[i].kind == ValueKind::Date)
                     toDateWhereText(e);
+                if (i < int(targets.size()))
+                    storeInto(e, targets[i].stored);
                 if (sym(p, ")"))
                     break;
                 expectSym(p, ",");
@@ -272,8 +335,10 @@ private:
             p = chainEnd;
             expectSym(p, "=");
             const Expr e = expr(p, &b);
-            if (columnKind(b.sources.front(), col) == ValueKind::Date)
+            const CatalogColumn target = column(b.sources.front(), col);
+            if (target.kind == ValueKind::Date)
                 toDateWhereText(e);
+            storeInto(e, target.stored);
             if (!sym(p, ","))
                 break;
             ++p;
@@ -407,7 +472,10 @@ private:
     int orderList(int p, Block* b)
     {
         for (;;) {
-            expr(p, b);
+            Expr e = expr(p, b);
+            // A result column's name orders by that column, as written.
+            if (e.columnRef && e.first == e.last && b->columnNames.contains(e.columnName))
+                readAsKept(e);
             if (word(p, "ASC") || word(p, "DESC"))
                 ++p;
             if (word(p, "NULLS")) {
@@ -598,7 +666,10 @@ private:
                 } else if (isName(p)) {
                     alias = normalizedName(tok(p++));
                 }
-                ResultColumn c{e.kind, {}};
+                ResultColumn c{e.kind, {}, e.stored};
+                // A column read converted keeps its own name on the server.
+                if (e.stored != Stored::AsIs && alias.isEmpty() && tok(e.last).kind == TokenKind::Ident)
+                    m_edits.after[m_solid[e.last]].append(QStringLiteral(" AS \"%1\"").arg(e.columnName.toLower()));
                 QString name = alias;
                 if (name.isEmpty() && e.columnRef)
                     name = e.columnName;
@@ -622,12 +693,12 @@ private:
 
     // ------------------------------------------------------------ names
 
-    ValueKind columnKind(const Source& s, const QString& column) const
+    CatalogColumn column(const Source& s, const QString& name) const
     {
         for (const auto& c : s.columns)
-            if (c.name == column)
-                return c.kind;
-        return ValueKind::Unknown;
+            if (c.name == name)
+                return c;
+        return {};
     }
 
     bool hasColumn(const Source& s, const QString& column) const
@@ -638,24 +709,25 @@ private:
         return false;
     }
 
-    ValueKind resolve(const QStringList& parts, const Block* b) const
+    CatalogColumn resolveColumn(const QStringList& parts, const Block* b) const
     {
         for (; b; b = b->parent) {
             for (const Source& s : b->sources) {
                 if (parts.size() == 1) {
                     if (hasColumn(s, parts[0]))
-                        return columnKind(s, parts[0]);
+                        return column(s, parts[0]);
                 } else if (parts.size() == 2) {
                     if (s.alias == parts[0] && hasColumn(s, parts[1]))
-                        return columnKind(s, parts[1]);
+                        return column(s, parts[1]);
                 } else if (parts.size() == 3) {
                     if (s.table == parts[0] + u'.' + parts[1] && hasColumn(s, parts[2]))
-                        return columnKind(s, parts[2]);
+                        return column(s, parts[2]);
                 }
             }
         }
-        return ValueKind::Unknown;
+        return {};
     }
+    ValueKind resolve(const QStringList& parts, const Block* b) const { return resolveColumn(parts, b).kind; }
 
     // ------------------------------------------------------------ expressions
 
@@ -745,8 +817,10 @@ private:
                 ++p;
                 additive(p, b);
             } else {
-                const Expr right = additive(p, b);
+                Expr right = additive(p, b);
                 compareAsDates(left, right);
+                compareKept(left, {&right});
+                compareKept(right, {&left});
             }
             return span(first, p, ValueKind::Number);
         }
@@ -766,11 +840,12 @@ private:
         }
         if (word(q, "BETWEEN")) {
             p = q + 1;
-            const Expr low = additive(p, b);
+            Expr low = additive(p, b);
             expectWord(p, "AND");
-            const Expr high = additive(p, b);
+            Expr high = additive(p, b);
             compareAsDates(left, low);
             compareAsDates(left, high);
+            compareKept(left, {&low, &high});
             return span(first, p, ValueKind::Number);
         }
         if (word(q, "IN")) {
@@ -1003,9 +1078,11 @@ private:
         }
         if (parts.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")))
             return span(first, p, ValueKind::Number);
-        Expr e = span(first, p, resolve(parts, b));
+        const CatalogColumn c = resolveColumn(parts, b);
+        Expr e = span(first, p, c.kind);
         e.columnRef = true;
         e.columnName = last;
+        readStored(e, c.stored);
         return e;
     }
 

@@ -108,13 +108,13 @@ protected:
 
     // Tables and rows of a case, written for the embedded engine; on the
     // server its types are the server schema's (REAL double precision,
-    // INTEGER bigint, VARCHAR2 varchar, DATE the day-count domain).
+    // INTEGER bigint, VARCHAR2 varchar, DATE timestamp(0)).
     void createTables(QString sql)
     {
         if (onServer()) {
             static const std::pair<const char*, const char*> types[] = {
                 {"\\bVARCHAR2\\b", "varchar"},
-                {"\\bDATE\\b", "velor_host.data"},
+                {"\\bDATE\\b", "timestamp(0)"},
                 {"\\bREAL\\b", "double precision"},
                 {"\\bINTEGER\\b", "bigint"}};
             for (const auto& [from, to] : types)
