@@ -1,6 +1,7 @@
 #include "HostExpressions.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -77,6 +78,7 @@ struct Block {
     std::vector<Source> sources;
     std::vector<ResultColumn> columns;
     QStringList columnNames;  // normalized, parallel to columns; empty when unnamed
+    std::vector<std::pair<int, int>> items;  // solid span of each select-list column; -1 for a star's
     bool columnsKnown = true;
     bool inWhere = false;
     int counter = 0;  // ROWNUM counter, 0 when unused
@@ -207,19 +209,16 @@ private:
         if (m_server && target == Stored::Timestamp)
             wrap(e, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
     }
-    // A date column compared with a date: the column as kept, the other side
-    // as the moment it stands for, so that an index on the column serves.
-    // Other comparisons keep the day counts.
-    static bool isDateValue(const Expr& column, const Expr& other)
-    {
-        return other.kind == ValueKind::Date || dateAgainstText(column, other);
-    }
+    // A date column compared with a value (a date, a text read as one, or a
+    // day count: the host compares a DATE with nothing else): the column as
+    // kept, the value as the moment it stands for, so that an index on the
+    // column serves. Two such columns compare as day counts.
     void compareKept(Expr& column, const std::vector<Expr*>& others)
     {
         if (column.stored != Stored::Timestamp)
             return;
         for (const Expr* o : others)
-            if (o->stored != Stored::AsIs || !isDateValue(column, *o))
+            if (o->stored != Stored::AsIs)
                 return;
         readAsKept(column);
         for (const Expr* o : others)
@@ -318,7 +317,28 @@ private:
             return p + 1;
         }
         Block q;
-        return query(p, &q);
+        const bool compound = [&] {
+            for (int k = p; k < size(); ++k)
+                if (word(k, "UNION") || word(k, "INTERSECT") || word(k, "MINUS") || word(k, "EXCEPT"))
+                    return true;
+            return false;
+        }();
+        p = query(p, &q);
+        // The rows of a query stored into the server's timestamps: each of
+        // the query's date columns at the nearest second.
+        if (m_server) {
+            for (int i = 0; i < int(targets.size()) && i < int(q.items.size()); ++i) {
+                if (targets[i].stored != Stored::Timestamp)
+                    continue;
+                if (compound || q.items[i].first < 0)
+                    throw NotUnderstood{};
+                // The name a converted column keeps does not matter here.
+                static const QRegularExpression kept(QStringLiteral(" AS \"[^\"]*\"$"));
+                m_edits.after[m_solid[q.items[i].second]].remove(kept);
+                wrap(q.items[i].first, q.items[i].second, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
+            }
+        }
+        return p;
     }
 
     int update(int p)
@@ -652,6 +672,7 @@ private:
                         // A subquery's columns keep the names the host gave them there.
                         b->columns.push_back({c.kind, s.table.isEmpty() ? c.name : QString()});
                         b->columnNames.push_back(c.name);
+                        b->items.emplace_back(-1, -1);
                     }
                 }
             } else {
@@ -684,6 +705,7 @@ private:
                 }
                 b->columns.push_back(c);
                 b->columnNames.push_back(name);
+                b->items.emplace_back(first, e.last);
             }
             if (p == end)
                 return;
