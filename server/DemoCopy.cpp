@@ -152,9 +152,10 @@ void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>&
             names << QString::fromUtf8(sqlite3_column_name(rows.stmt(), c));
         // The server keeps the host's DATE as a timestamp; the embedded
         // database holds its day count.
-        const PgResult dateColumns = to.exec("select attname from pg_catalog.pg_attribute where attrelid = $1::regclass "
-                                             "and atttypid = 'timestamp'::regtype and attnum > 0 and not attisdropped",
-                                             {table});
+        const PgResult dateColumns = to.exec(
+            "select attname from pg_catalog.pg_attribute where attrelid = $1::regclass "
+            "and atttypid = 'timestamp'::regtype and attnum > 0 and not attisdropped",
+            {table});
         QList<bool> isDate(columns, false);
         for (int i = 0; i < dateColumns.rows(); ++i)
             for (int c = 0; c < columns; ++c)

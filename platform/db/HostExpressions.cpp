@@ -335,7 +335,8 @@ private:
                 // The name a converted column keeps does not matter here.
                 static const QRegularExpression kept(QStringLiteral(" AS \"[^\"]*\"$"));
                 m_edits.after[m_solid[q.items[i].second]].remove(kept);
-                wrap(q.items[i].first, q.items[i].second, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
+                wrap(q.items[i].first, q.items[i].second, QStringLiteral("velor_host.stored_date("),
+                     QStringLiteral(")"));
             }
         }
         return p;

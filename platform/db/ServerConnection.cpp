@@ -633,7 +633,8 @@ private:
                 } else if (t == QLatin1String("numeric")) {
                     kind = dialect::ValueKind::Number;
                     stored = dialect::Stored::Decimal;
-                } else if (t == QLatin1String("varchar") || t == QLatin1String("text") || t == QLatin1String("bpchar")) {
+                } else if (t == QLatin1String("varchar") || t == QLatin1String("text")
+                           || t == QLatin1String("bpchar")) {
                     kind = dialect::ValueKind::Text;
                 } else if (t == QLatin1String("date") || t.startsWith(QLatin1String("timestamp"))) {
                     // The host's DATE: read as a day count, stored at whole seconds.
