@@ -8,11 +8,11 @@
 
 #include "CargasExpedidasSql.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/DayCount.h"
-#include "db/Query.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/engine/DayCount.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 
 #include <QDate>

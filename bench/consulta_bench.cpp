@@ -15,7 +15,7 @@
 #include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 #include "embedded/EmbeddedDatabase.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 
 #include "embedded/EmbeddedDatabase.h"
 
-#include "db/Connection.h"
+#include "db/engine/Connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

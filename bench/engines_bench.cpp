@@ -12,7 +12,7 @@
 #include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "server/ServerDatabase.h"

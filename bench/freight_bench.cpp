@@ -7,9 +7,9 @@
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "printkit/EscpEncoder.h"
 #include "printkit/PdfExport.h"

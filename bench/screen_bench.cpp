@@ -12,8 +12,8 @@
 #include "DateEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
 
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Query.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "grid/CxGrid.h"
 #include "grid/CxGridSite.h"

@@ -1,7 +1,7 @@
 #include "CommandDatabase.h"
 
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Query.h"
 #include "server/Databases.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Database.h"
-#include "db/Session.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Session.h"
 
 #include <QString>
 

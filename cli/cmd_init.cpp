@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 

@@ -5,8 +5,8 @@
 #include "PainelFretesDados.h"
 #include "PainelFretesPdf.h"
 #include "PainelFretesPlanilha.h"
-#include "db/Connection.h"
-#include "db/DayCount.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DayCount.h"
 #include "spreadsheet/Sheet.h"
 
 #include <QDate>

@@ -2,11 +2,11 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/HostDialect.h"
-#include "db/Query.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dialect/HostDialect.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 
 // velor sql --db DIR [--usuario U] STATEMENT

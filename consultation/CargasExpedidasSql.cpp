@@ -4,7 +4,7 @@
 
 #include "CargasExpedidasSql.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 namespace cargas {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "DateEdit.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "SharedRoutines.h"
 
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
 #include "spreadsheet/SheetSource.h"

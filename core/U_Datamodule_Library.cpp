@@ -2,8 +2,8 @@
 
 #include "HostProcess.h"
 
-#include "db/Query.h"
-#include "db/ServerConnection.h"
+#include "db/dataset/Query.h"
+#include "db/server/ServerConnection.h"
 #include "grid/CxGridTexts.h"
 #include "gui/Application.h"
 

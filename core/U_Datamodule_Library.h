@@ -2,7 +2,7 @@
 
 #include "LibraryConfig.h"
 
-#include "db/Database.h"
+#include "db/dataset/Database.h"
 #include "lang/LanguageDispatcher.h"
 #include "lang/Localizer.h"
 

@@ -4,8 +4,8 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
 #include "fileio/ReplacingFile.h"
 
 #include <QCryptographicHash>

@@ -5,7 +5,7 @@
 
 #include "embedded/DemoGenerator.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 
 #include <sqlite3.h>
 

@@ -11,7 +11,7 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
 #include <cmath>
 #include <memory>

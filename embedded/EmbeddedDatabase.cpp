@@ -3,9 +3,9 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
 
 #include <QDate>
 #include <QDir>

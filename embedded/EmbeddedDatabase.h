@@ -1,15 +1,13 @@
 #pragma once
 
+#include "db/embedded/SqliteConnection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-namespace db {
-class SqliteConnection;
-}
 
 // The embedded stand-in for the host's database: one SQLite file per schema
 // in a folder, the tables and views the library reads, the stored routines

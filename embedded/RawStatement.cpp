@@ -1,6 +1,6 @@
 #include "embedded/Internal.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
 namespace embedded {
 

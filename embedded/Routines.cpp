@@ -5,8 +5,8 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
 
 #include <QRegularExpression>
 

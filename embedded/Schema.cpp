@@ -6,7 +6,7 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
 namespace embedded {
 

@@ -2,8 +2,8 @@
 
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Query.h"
 #include "forms/ScreenTexts.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"

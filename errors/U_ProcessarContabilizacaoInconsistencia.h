@@ -2,7 +2,7 @@
 
 #include "forms/C_Form5.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "report/Report.h"
 
 namespace grid {

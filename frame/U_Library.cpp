@@ -3,8 +3,8 @@
 #include "core/SharedRoutines.h"
 #include "core/U_Datamodule_Library.h"
 
-#include "db/DayCount.h"
-#include "db/Query.h"
+#include "db/engine/DayCount.h"
+#include "db/dataset/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
 #include "lang/QtTranslations.h"

@@ -7,7 +7,7 @@
 // host's own handlers stay attached to the queries (Q_Fretes' afterScroll and
 // afterOpen), so they run whenever the library moves or re-opens the list.
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QList>
 #include <QString>

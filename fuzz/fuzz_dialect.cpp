@@ -3,8 +3,8 @@
 // A statement the dialect cannot read raises db::DatabaseError, as the host
 // database raises its error; anything else escaping, or a sanitizer report,
 // is a finding.
-#include "db/DatabaseError.h"
-#include "db/HostDialect.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dialect/HostDialect.h"
 
 #include <cstddef>
 #include <cstdint>

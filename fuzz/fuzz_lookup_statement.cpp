@@ -1,7 +1,7 @@
 // libFuzzer target: the lookups' statement rewriting. The input is a
 // statement, a NUL byte, then the field name and the typed search text
 // separated by a NUL byte.
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "lookup/ColumnSort.h"
 #include "lookup/SearchClause.h"
 

@@ -2,8 +2,8 @@
 
 #include "FretesStatements.h"
 
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
 #include "grid/DBGrid.h"
 #include "gui/Dialogs.h"
 #include "printkit/FreightScreenDesign.h"

@@ -1,8 +1,8 @@
 #include "HostSession.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "server/ServerDatabase.h"

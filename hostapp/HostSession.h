@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Session.h"
+#include "db/dataset/Session.h"
 
 #include <QString>
 

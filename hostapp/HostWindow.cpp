@@ -2,7 +2,7 @@
 
 #include "F_Fretes_CTRC.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include "VelorVersion.h"
 

@@ -6,8 +6,8 @@
 #include "HostWindow.h"
 #include "PluginLibrary.h"
 
-#include "db/Database.h"
-#include "db/DatabaseError.h"
+#include "db/dataset/Database.h"
+#include "db/engine/DatabaseError.h"
 #include "lang/QtTranslations.h"
 
 #include "VelorVersion.h"

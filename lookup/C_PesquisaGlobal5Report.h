@@ -2,7 +2,7 @@
 
 #include "WordSearchLookup.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QColor>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "SearchClause.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
 #include "grid/DBGrid.h"

@@ -1,6 +1,6 @@
 #include "LookupParts.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "SearchClause.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 namespace lookup {
 

@@ -2,7 +2,7 @@
 
 #include "SearchClause.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "PainelFretesDados.h"
 
-#include "db/DayCount.h"
-#include "db/Query.h"
+#include "db/engine/DayCount.h"
+#include "db/dataset/Query.h"
 #include "grid/DisplayFormat.h"
 
 #include <QDate>

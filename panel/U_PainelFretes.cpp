@@ -8,7 +8,7 @@
 #include "NumEdit.h"
 #include "U_ConsultaCargasExpedidas.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 #include "core/SharedRoutines.h"
 #include "grid/CxGrid.h"
 #include "gui/Application.h"

@@ -4,9 +4,9 @@
 #include "server/ServerBackup.h"
 #include "server/ServerDatabase.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Session.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
 #include <QRegularExpression>
 #include <QStringList>

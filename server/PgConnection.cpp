@@ -1,8 +1,8 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
-#include "db/ServerMessages.h"
-#include "db/ServerConnection.h"
+#include "db/server/ServerMessages.h"
+#include "db/server/ServerConnection.h"
 
 #include <libpq-fe.h>
 

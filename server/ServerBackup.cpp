@@ -4,7 +4,7 @@
 #include "server/PgConnection.h"
 #include "server/ServerDatabase.h"
 
-#include "db/ServerMessages.h"
+#include "db/server/ServerMessages.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "fileio/ReplacingFile.h"
 

@@ -5,11 +5,11 @@
 #include "server/PgConnection.h"
 #include "server/SqlScripts.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
-#include "db/ServerConnection.h"
-#include "db/ServerMessages.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
+#include "db/server/ServerConnection.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "DisplayFormat.h"
 
-#include "db/HostFunctions.h"
-#include "db/Query.h"
+#include "db/engine/NumberText.h"
+#include "db/dataset/Query.h"
 
 #include <QHeaderView>
 #include <QPainter>

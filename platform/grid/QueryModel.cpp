@@ -2,8 +2,8 @@
 
 #include "DisplayFormat.h"
 
-#include "db/DayCount.h"
-#include "db/HostFunctions.h"
+#include "db/engine/DayCount.h"
+#include "db/engine/NumberText.h"
 
 #include <QTimer>
 

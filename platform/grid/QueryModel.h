@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "spreadsheet/SheetSource.h"
 
 #include <QAbstractTableModel>

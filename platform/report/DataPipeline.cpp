@@ -1,6 +1,6 @@
 #include "DataPipeline.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include "U_ConsultaCargasExpedidas.h"
 #include "U_ConsultaCargasExpedidasDetalhe.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 #include "frame/U_Library.h"
 #include "grid/CxGrid.h"
 #include "grid/CxGridSite.h"

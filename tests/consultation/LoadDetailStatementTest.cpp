@@ -5,7 +5,7 @@
 #include "LoadsFixture.h"
 
 #include "CargasExpedidasSql.h"
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <optional>
 #include <vector>

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"

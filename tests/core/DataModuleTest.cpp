@@ -3,9 +3,9 @@
 #include "core/HostProcess.h"
 #include "core/U_Datamodule_Library.h"
 
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/ServerConnection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/server/ServerConnection.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "gui/Dialogs.h"

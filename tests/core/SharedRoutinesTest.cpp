@@ -3,7 +3,7 @@
 #include "core/SharedRoutines.h"
 #include "spreadsheet/SheetSource.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../support/QtPrinters.h"
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/ServerConnection.h"
-#include "db/Session.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Query.h"
+#include "db/server/ServerConnection.h"
+#include "db/dataset/Session.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

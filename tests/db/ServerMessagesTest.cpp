@@ -1,7 +1,7 @@
 // The advice given for each libpq failure text, including those the test
 // cluster cannot produce on demand (a pg_hba.conf refusal, a missing
 // authority file, a full server).
-#include "db/ServerMessages.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // when the process is killed half-way through the commit. The kill is made
 // by a file-system layer under SQLite that ends the process at a chosen file
 // deletion, in a child process; the parent then opens the database again.
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
 
 #include "../support/QtPrinters.h"
 

@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 
 #include "../support/SilentListener.h"
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <QElapsedTimer>
 

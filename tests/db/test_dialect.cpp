@@ -1,6 +1,6 @@
-#include "db/DatabaseError.h"
-#include "db/HostDialect.h"
-#include "db/HostExpressions.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dialect/HostDialect.h"
+#include "db/dialect/HostExpressions.h"
 
 #include "../support/QtPrinters.h"
 

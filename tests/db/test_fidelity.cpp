@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

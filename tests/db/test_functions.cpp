@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "db/DayCount.h"
-#include "db/HostFunctions.h"
+#include "db/engine/DayCount.h"
+#include "db/embedded/HostFunctions.h"
 
 namespace {
 

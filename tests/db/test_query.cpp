@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
 
 namespace {
 

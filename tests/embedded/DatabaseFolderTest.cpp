@@ -3,8 +3,8 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 
-#include "db/DatabaseError.h"
-#include "db/Session.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Session.h"
 
 #include <QDir>
 #include <QFile>

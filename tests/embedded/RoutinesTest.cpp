@@ -5,7 +5,7 @@
 #include "embedded/EmbeddedDatabase.h"
 #include "server/ServerDatabase.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // whole databases.
 #include "embedded/EmbeddedDatabase.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
 
 #include "../support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Connection.h"
+#include "db/engine/Connection.h"
 
 #include <QVariant>
 

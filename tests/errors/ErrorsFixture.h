@@ -2,7 +2,7 @@
 
 #include "../frame/FrameFixture.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 #include "gui/Application.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "../support/QtPrinters.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "gui/Dialogs.h"
 

@@ -3,8 +3,8 @@
 #include "core/U_Datamodule_Library.h"
 #include "frame/U_Library.h"
 
-#include "db/DatabaseError.h"
-#include "db/DayCount.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -17,9 +17,9 @@
 
 #include "HeadlessFreightScreen.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "printkit/TextDump.h"
 

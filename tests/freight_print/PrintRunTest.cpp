@@ -7,8 +7,8 @@
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 #include "U_Impressao_Frete_CTRC_Varzelo.h"
 
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Query.h"
 #include "printkit/PagePainter.h"
 #include "printkit/PreviewDialog.h"
 

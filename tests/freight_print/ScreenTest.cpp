@@ -6,7 +6,7 @@
 #include "F_Fretes_CTRC.h"
 #include "U_Impressao_Frete_CTRC_Tombelha.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 #include "grid/DBGrid.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The progress dialog of a long statement: shown after its delay, and
 // Esc or "Cancelar" cancels the statement, which fails with ORA-01013.
 #include "../support/QtPrinters.h"
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DatabaseError.h"
 #include "gui/StatementProgress.h"
 
 #include <QApplication>

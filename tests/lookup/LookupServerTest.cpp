@@ -5,7 +5,7 @@
 
 #include "lookup/SearchClause.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
 namespace {
 

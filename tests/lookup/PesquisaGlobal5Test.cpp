@@ -4,7 +4,7 @@
 #include "lookup/LookupParts.h"
 #include "lookup/SearchClause.h"
 
-#include "db/DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 #include "grid/DBGrid.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "lookup/SearchClause.h"
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "PainelFretesDados.h"
 
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 
 #include <QDate>
 

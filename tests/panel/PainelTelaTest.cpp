@@ -13,7 +13,7 @@
 #include "U_ConsultaCargasExpedidas.h"
 #include "U_ConsultaCargasExpedidasDetalhe.h"
 #include "DataControls.h"
-#include "db/DayCount.h"
+#include "db/engine/DayCount.h"
 #include "frame/U_Library.h"
 #include "grid/CxGrid.h"
 #include "lookup/C_PesquisaGlobal5.h"

@@ -1,11 +1,11 @@
 // Loads the built plug-in as a host does and drives its entry points.
 #include "../support/QtPrinters.h"
 
-#include "db/Connection.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/DatabaseError.h"
-#include "db/Session.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/dataset/Query.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Session.h"
 #include "embedded/EmbeddedDatabase.h"
 
 #include <QApplication>

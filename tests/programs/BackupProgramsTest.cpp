@@ -1,6 +1,6 @@
 // Backup and restore of a database folder: through the command line as a
 // user runs it, and under a writer that keeps writing.
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 #include "embedded/Backup.h"
 #include "embedded/EmbeddedDatabase.h"
 

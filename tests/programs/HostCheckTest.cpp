@@ -2,7 +2,7 @@
 // never shows a dialog, and says on its error output what is wrong.
 #include "embedded/EmbeddedDatabase.h"
 
-#include "db/Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
 #include "../support/QtPrinters.h"
 

@@ -3,8 +3,8 @@
 // engines.
 #include "ServerScratch.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/Databases.h"
 #include "server/ServerDatabase.h"

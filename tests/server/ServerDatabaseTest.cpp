@@ -5,8 +5,8 @@
 
 #include "ServerScratch.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/ServerDatabase.h"
 

@@ -9,8 +9,8 @@
 #include "CargasExpedidasSql.h"
 #include "U_ConsultaCargasExpedidas.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
 #include "server/Logins.h"
 #include "server/ServerDatabase.h"
 

@@ -7,8 +7,8 @@
 // refused right takes its text from here, so the programs and the library
 // say the same thing for the same failure.
 
-#include "DatabaseError.h"
-#include "EngineApi.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/EngineApi.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
-#include "EngineApi.h"
+#include "db/engine/Connection.h"
+#include "db/engine/EngineApi.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "DatabaseError.h"
+#include "db/engine/DatabaseError.h"
 
-#include "HostDialect.h"
+#include "db/engine/HostTokens.h"
 
 #include <QRegularExpression>
 

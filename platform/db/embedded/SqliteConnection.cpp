@@ -1,10 +1,10 @@
-#include "Connection.h"
+#include "db/embedded/SqliteConnection.h"
 
-#include "DatabaseError.h"
-#include "DayCount.h"
-#include "HostDialect.h"
-#include "HostExpressions.h"
-#include "HostFunctions.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
+#include "db/dialect/HostDialect.h"
+#include "db/dialect/HostExpressions.h"
+#include "db/embedded/HostFunctions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,26 +13,6 @@
 #include <sqlite3.h>
 
 namespace db {
-
-// ---------------------------------------------------------------- ParamValues
-
-void ParamValues::set(const QString& name, TypedValue value)
-{
-    m_values[name.toLower()] = std::move(value);
-}
-
-const TypedValue* ParamValues::find(const QString& name) const
-{
-    auto it = m_values.find(name.toLower());
-    return it == m_values.end() ? nullptr : &it->second;
-}
-
-QString routineSqlName(const QString& dottedName)
-{
-    QString s = dottedName.toUpper();
-    s.replace(u'.', QLatin1String("__"));
-    return s;
-}
 
 // ---------------------------------------------------------------- host errors
 
@@ -104,9 +84,7 @@ QString hostMessage(const QString& engineMessage, const QString& hostSql)
 
 } // namespace
 
-// ---------------------------------------------------------------- Statement
-
-Statement::~Statement() = default;
+// ---------------------------------------------------------------- SqliteStatement
 
 SqliteStatement::SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt, QString sql, QSet<QString> quotedNames)
     : Statement(std::move(sql)), m_conn(conn), m_stmt(stmt), m_quotedNames(std::move(quotedNames))
@@ -206,7 +184,7 @@ DataType SqliteStatement::valueType(int i) const
     }
 }
 
-// ---------------------------------------------------------------- Connection
+// ---------------------------------------------------------------- SqliteConnection
 
 namespace {
 
@@ -374,8 +352,6 @@ private:
 
 } // namespace
 
-Connection::~Connection() = default;
-
 // The embedded engine's wait: SQLite calls back every few thousand steps of
 // a statement, and the watcher is told at most every 50 ms.
 struct EmbeddedWait {
@@ -385,8 +361,6 @@ struct EmbeddedWait {
 };
 
 namespace {
-
-thread_local Connection::WaitWatcher t_waitWatcher;
 
 int embeddedProgress(void* data)
 {
@@ -407,16 +381,6 @@ int embeddedProgress(void* data)
 }
 
 } // namespace
-
-void Connection::setWaitWatcher(WaitWatcher watcher)
-{
-    t_waitWatcher = std::move(watcher);
-}
-
-const Connection::WaitWatcher& Connection::waitWatcher()
-{
-    return t_waitWatcher;
-}
 
 SqliteConnection::SqliteConnection(sqlite3* db, QString folder)
     : m_db(db), m_folder(std::move(folder)), m_wait(std::make_unique<EmbeddedWait>())
@@ -585,11 +549,6 @@ bool SqliteConnection::isProcedure(const QString& dottedName) const
     return m_procedures.contains(dottedName.toUpper());
 }
 
-double Connection::now() const
-{
-    return m_clock ? m_clock() : toDayCount(QDateTime::currentDateTime());
-}
-
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& hostSql, const ParamValues& params)
 {
     return prepareSqlite(hostSql, params);
@@ -659,20 +618,6 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
         bindValue(st, i + 1, *v);
     }
     return stmt;
-}
-
-long long Connection::execute(const QString& hostSql, const ParamValues& params)
-{
-    dialect::refusePasswordStatements(hostSql);
-    switch (dialect::classify(hostSql)) {
-    case dialect::StatementKind::SetRole:
-        return executeSetRole(hostSql);
-    case dialect::StatementKind::Block:
-        dialect::refuseForeignMarkers(hostSql);
-        return executeBlock(hostSql, params);
-    default:
-        return executeStatement(hostSql, params);
-    }
 }
 
 long long SqliteConnection::executeStatement(const QString& hostSql, const ParamValues& params)
@@ -832,52 +777,6 @@ QVariantList SqliteConnection::evaluateArguments(const QString& args, const Para
     return values;
 }
 
-long long Connection::runBlock(const QString& hostSql, const BlockEngine& engine)
-{
-    const QStringList body = dialect::blockStatements(hostSql);
-    long long changed = 0;
-    // Where the statement being run starts in the block, for the host's
-    // "line L, column C" of a failing block.
-    int line = 1, column = 1;
-    try {
-        const auto unit = engine.begin();
-        int from = 0;
-        for (const QString& stmt : body) {
-            const int at = int(hostSql.indexOf(stmt, from));
-            if (at >= 0) {
-                from = at + int(stmt.size());
-                line = int(hostSql.left(at).count(u'\n')) + 1;
-                const int nl = at > 0 ? int(hostSql.lastIndexOf(u'\n', at - 1)) : -1;
-                column = at - nl;
-            }
-            const QString keyword = dialect::firstWord(stmt);
-            QString name, args;
-            if (keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
-                || keyword == QLatin1String("DELETE")) {
-                changed += engine.dml(stmt);
-            } else if (stmt.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
-                // the empty statement
-            } else if (dialect::parseCall(stmt, &name, &args)) {
-                if (!isProcedure(name))
-                    throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-                engine.call(name, args);
-            } else {
-                throw DatabaseError(QStringLiteral("PLS-00103: statement not supported in a block: %1").arg(stmt));
-            }
-        }
-        unit->commit();
-    } catch (const DatabaseError& e) {
-        // A block that does not compile fails as a whole; an error raised
-        // while it runs keeps its own code and says where it arose.
-        const QString at = QStringLiteral("line %1, column %2").arg(line).arg(column);
-        const QString msg = e.message().startsWith(QLatin1String("PLS-"))
-                                ? QStringLiteral("ORA-06550: %1:\n%2").arg(at, e.message())
-                                : QStringLiteral("%1\nORA-06512: at line %2").arg(e.message()).arg(line);
-        throw DatabaseError(msg, hostSql, e.code());
-    }
-    return changed;
-}
-
 long long SqliteConnection::executeBlock(const QString& hostSql, const ParamValues& params)
 {
     // A savepoint of its own, with the session marked as inside a block (the
@@ -908,11 +807,6 @@ long long SqliteConnection::executeBlock(const QString& hostSql, const ParamValu
         m_procedures.value(name)(*this, evaluateArguments(args, params));
     };
     return runBlock(hostSql, engine);
-}
-
-QStringList Connection::parameterNames(const QString& hostSql)
-{
-    return dialect::parameterNames(hostSql);
 }
 
 void SqliteConnection::exec(const QString& sqliteSql)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
+#include "db/engine/EngineApi.h"
+#include "db/engine/NumberText.h"
 
 #include <QString>
 
@@ -24,6 +25,5 @@ VELOR_ENGINE_API double oracleTrunc(double value, int digits);
 VELOR_ENGINE_API QString formatNumber(double value, const QString& format);
 VELOR_ENGINE_API QString formatDate(double dayCount, const QString& format, const QString& dateLanguage);
 VELOR_ENGINE_API QString initCap(const QString& text);
-VELOR_ENGINE_API QString numberToText(double value);
 
 } // namespace db

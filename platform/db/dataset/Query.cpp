@@ -1,10 +1,10 @@
-#include "Query.h"
+#include "db/dataset/Query.h"
 
-#include "Database.h"
-#include "DatabaseError.h"
-#include "DayCount.h"
-#include "HostFunctions.h"
-#include "Session.h"
+#include "db/dataset/Database.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
+#include "db/engine/NumberText.h"
+#include "db/dataset/Session.h"
 
 #include <algorithm>
 #include <cmath>

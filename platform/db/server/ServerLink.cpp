@@ -1,5 +1,5 @@
-#include "ServerLink.h"
-#include "ServerMessages.h"
+#include "db/server/ServerLink.h"
+#include "db/server/ServerMessages.h"
 
 #include <QElapsedTimer>
 

@@ -7,8 +7,8 @@
 // apart from a failed statement. Internal to the engine: libpq stays in the
 // server driver's files.
 
-#include "DatabaseError.h"
-#include "ServerConnection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/server/ServerConnection.h"
 
 #include <QString>
 

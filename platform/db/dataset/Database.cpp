@@ -1,8 +1,8 @@
-#include "Database.h"
+#include "db/dataset/Database.h"
 
-#include "Connection.h"
-#include "DatabaseError.h"
-#include "Query.h"
+#include "db/engine/Connection.h"
+#include "db/engine/DatabaseError.h"
+#include "db/dataset/Query.h"
 
 #include <algorithm>
 

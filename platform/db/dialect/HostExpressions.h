@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostDialect.h"
+#include "db/dialect/HostDialect.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
-#include "Session.h"
+#include "db/engine/EngineApi.h"
+#include "db/dataset/Session.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "DayCount.h"
+#include "db/engine/DayCount.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
+#include "db/engine/EngineApi.h"
+#include "db/engine/HostTokens.h"
 
 #include <QString>
 #include <QSet>
@@ -13,15 +14,6 @@ namespace db::dialect {
 // Translation of the host database's dialect into statements the embedded
 // engine runs. Token-aware: literals, quoted identifiers and comments are
 // never touched. Not a general SQL parser.
-
-enum class TokenKind { Space, Comment, String, QuotedIdent, Number, Ident, Param, Symbol };
-
-struct Token {
-    TokenKind kind;
-    QString text;
-};
-
-VELOR_ENGINE_API std::vector<Token> tokenize(const QString& sql);
 
 // Kind of a whole statement text.
 enum class StatementKind { Plain, Block, SetRole };
@@ -62,14 +54,6 @@ VELOR_ENGINE_API bool parseCall(const QString& stmt, QString* name, QString* arg
 
 // "SET ROLE role IDENTIFIED BY password": false when not one.
 VELOR_ENGINE_API bool parseSetRole(const QString& sql, QString* role, QString* password);
-
-// The text with everything from each IDENTIFIED BY to the end of its
-// statement replaced by asterisks, fit for error messages.
-VELOR_ENGINE_API QString maskSecrets(const QString& sql);
-
-// A message about `sql` with its secrets masked: those it quotes with their
-// IDENTIFIED BY and any word of them it quotes alone.
-VELOR_ENGINE_API QString maskSecretsIn(const QString& text, const QString& sql);
 
 // Parameter names in order of first occurrence (case kept).
 VELOR_ENGINE_API QStringList parameterNames(const QString& sql);

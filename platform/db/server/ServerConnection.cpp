@@ -1,11 +1,11 @@
-#include "ServerConnection.h"
+#include "db/server/ServerConnection.h"
 
-#include "DatabaseError.h"
-#include "DayCount.h"
-#include "HostDialect.h"
-#include "HostExpressions.h"
-#include "ServerMessages.h"
-#include "ServerLink.h"
+#include "db/engine/DatabaseError.h"
+#include "db/engine/DayCount.h"
+#include "db/dialect/HostDialect.h"
+#include "db/dialect/HostExpressions.h"
+#include "db/server/ServerMessages.h"
+#include "db/server/ServerLink.h"
 
 #include <QHash>
 #include <QRandomGenerator>

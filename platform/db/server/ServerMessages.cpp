@@ -1,4 +1,4 @@
-#include "ServerMessages.h"
+#include "db/server/ServerMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

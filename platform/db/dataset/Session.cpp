@@ -1,8 +1,8 @@
-#include "Session.h"
+#include "db/dataset/Session.h"
 
-#include "Connection.h"
-#include "Database.h"
-#include "DatabaseError.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/engine/DatabaseError.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "HostExpressions.h"
+#include "db/dialect/HostExpressions.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "HostFunctions.h"
+#include "db/embedded/HostFunctions.h"
 
-#include "Connection.h"
-#include "DayCount.h"
+#include "db/embedded/SqliteConnection.h"
+#include "db/engine/DayCount.h"
 
 #include <QDate>
 #include <QStringList>
@@ -1262,24 +1262,6 @@ double oracleRound(double value, int digits)
 double oracleTrunc(double value, int digits)
 {
     return decimalCut(value, digits, Cut::Trunc);
-}
-
-QString numberToText(double value)
-{
-    if (value == 0.0)
-        return QStringLiteral("0");
-    QString s = QString::number(value, 'g', 15);
-    if (s.contains(u'e')) {
-        // Plain digits for the magnitudes of money and quantities.
-        if (std::fabs(value) < 1e15 && std::fabs(value) >= 1e-10) {
-            s = QString::number(value, 'f', 10);
-            while (s.endsWith(u'0'))
-                s.chop(1);
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
-    }
-    return s;
 }
 
 QString initCap(const QString& in)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Connection.h"
-#include "Database.h"
-#include "DataType.h"
-#include "EngineApi.h"
+#include "db/engine/Connection.h"
+#include "db/dataset/Database.h"
+#include "db/engine/DataType.h"
+#include "db/engine/EngineApi.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineApi.h"
+#include "db/engine/EngineApi.h"
 
 #include <QString>
 #include <stdexcept>
