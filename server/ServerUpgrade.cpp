@@ -6,7 +6,7 @@
 #include "server/ServerDatabase.h"
 #include "server/SqlScripts.h"
 
-#include "db/ServerConnection.h"
+#include "db/server/ServerConnection.h"
 
 #include <libpq-fe.h>
 

@@ -5,8 +5,8 @@
 #include "../server/ServerScratch.h"
 #include "ProgramRun.h"
 
-#include "db/DayCount.h"
-#include "db/ServerConnection.h"
+#include "db/engine/DayCount.h"
+#include "db/server/ServerConnection.h"
 #include "server/ServerBackup.h"
 #include "server/ServerDatabase.h"
 #include "server/ServerUpgrade.h"
