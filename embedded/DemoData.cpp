@@ -268,9 +268,9 @@ void Generator::products()
         product.bind(3, p.name);
         product.bind(4, p.byWeight ? "KG" : "UN");
         product.bind(5, 1.0);
-        product.bind(6, round2(p.unitWeight * 1.04 * 1000) / 1000);
-        product.bind(7, p.unitWeight);
-        product.bind(8, round2(p.unitWeight * 0.0025 * 1000) / 1000);
+        product.bind(6, roundTo(p.unitWeight * 1.04, 5));
+        product.bind(7, roundTo(p.unitWeight, 5));
+        product.bind(8, roundTo(p.unitWeight * 0.0025, 5));
         product.bind(9, p.price);
         product.run();
         if (p.box > 0) {
@@ -280,8 +280,8 @@ void Generator::products()
             product.bind(4, "CX");
             product.bind(5, double(p.box));
             product.bind(6, round2(p.unitWeight * p.box * 1.04 + 0.6));
-            product.bind(7, p.unitWeight * p.box);
-            product.bind(8, round2(p.unitWeight * p.box * 0.0025 * 1000) / 1000);
+            product.bind(7, roundTo(p.unitWeight * p.box, 5));
+            product.bind(8, roundTo(p.unitWeight * p.box * 0.0025, 5));
             product.bind(9, round2(p.price * p.box));
             product.run();
         }
@@ -351,7 +351,7 @@ void Generator::load(int index)
     // 13 months before it.
     const double dayOffset = index < 4 ? 0 : m_rng.between(0, 395);
     const double day = m_reference - dayOffset;
-    const double when = day + m_rng.range(5.0 / 24, 22.0 / 24);
+    const double when = wholeSecond(day + m_rng.range(5.0 / 24, 22.0 / 24));
     const long long company = script >= 0 ? 1 + script % 3
                                           : 1 + static_cast<long long>(m_rng.between(0, kCompanyCount - 1));
 
@@ -683,7 +683,7 @@ Invoice Generator::invoice(long long loadId, long long orderId, long long compan
     st.bind(9, number);
     st.bind(10, state);
     st.bind(11, day);
-    st.bind(12, day + m_rng.range(0.2, 0.9));
+    st.bind(12, wholeSecond(day + m_rng.range(0.2, 0.9)));
     st.bind(13, value);
     st.bind(14, value);
     st.run();

@@ -111,7 +111,7 @@ void Generator::freightDocuments()
         freight.bind(p++, i + 1);
         freight.bind(p++, company);
         freight.bind(p++, ctrc);
-        freight.bind(p++, day + m_rng.range(0.3, 0.7));
+        freight.bind(p++, wholeSecond(day + m_rng.range(0.3, 0.7)));
         freight.bind(p++, state);
         freight.bind(p++, m_rng.chance(0.8) ? 5353.0 : 6352.0);
         freight.bind(p++, ruralSender ? propertyOwners[size_t(senderProperty)] : customerEntity);

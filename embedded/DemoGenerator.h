@@ -35,6 +35,22 @@ inline double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
+// `v` with `decimals` decimal places, as the nearest double to that decimal:
+// what a server column NUMBER(p, decimals) gives back for it.
+inline double roundTo(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+// A moment at a whole second, as a DATE column holds it: the day count's
+// time of day rounded to the nearest second.
+inline double wholeSecond(double dayCount)
+{
+    const double day = std::floor(dayCount);
+    return day + std::floor((dayCount - day) * 86400.0 + 0.5) / 86400.0;
+}
+
 // Cases that the first orders and items of the demo take in turn, so that
 // even a small demo holds every one of them; later ones are drawn at random.
 enum class OrderCase {

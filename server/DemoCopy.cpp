@@ -5,12 +5,14 @@
 
 #include "embedded/EmbeddedDatabase.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace server {
@@ -89,6 +91,24 @@ void appendValue(QByteArray& line, sqlite3_stmt* st, int col)
     }
 }
 
+// A day count as COPY's text of the timestamp(0) that keeps it: the time of
+// day at the nearest whole second, as velor_host.stored_date() stores it.
+void appendDate(QByteArray& line, double days)
+{
+    const double day = std::floor(days);
+    long long seconds = static_cast<long long>(std::floor((days - day) * 86400.0 + 0.5));
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<long long>(day) + seconds / 86400);
+    seconds %= 86400;
+    line += QStringLiteral("%1-%2-%3 %4:%5:%6")
+                .arg(date.year(), 4, 10, QChar(u'0'))
+                .arg(date.month(), 2, 10, QChar(u'0'))
+                .arg(date.day(), 2, 10, QChar(u'0'))
+                .arg(seconds / 3600, 2, 10, QChar(u'0'))
+                .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+                .arg(seconds % 60, 2, 10, QChar(u'0'))
+                .toLatin1();
+}
+
 }  // namespace
 
 void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>& progress)
@@ -130,6 +150,17 @@ void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>&
         QStringList names;
         for (int c = 0; c < columns; ++c)
             names << QString::fromUtf8(sqlite3_column_name(rows.stmt(), c));
+        // The server keeps the host's DATE as a timestamp; the embedded
+        // database holds its day count.
+        const PgResult dateColumns = to.exec(
+            "select attname from pg_catalog.pg_attribute where attrelid = $1::regclass "
+            "and atttypid = 'timestamp'::regtype and attnum > 0 and not attisdropped",
+            {table});
+        QList<bool> isDate(columns, false);
+        for (int i = 0; i < dateColumns.rows(); ++i)
+            for (int c = 0; c < columns; ++c)
+                if (names.at(c).compare(dateColumns.text(i, 0), Qt::CaseInsensitive) == 0)
+                    isDate[c] = true;
         to.copyBegin(QStringLiteral("copy %1 (%2) from stdin").arg(table, names.join(u',')).toUtf8());
         QByteArray chunk;
         chunk.reserve(1 << 20);
@@ -137,7 +168,10 @@ void copyTables(sqlite3* from, PgConnection& to, const std::function<void(int)>&
             for (int c = 0; c < columns; ++c) {
                 if (c)
                     chunk += '\t';
-                appendValue(chunk, rows.stmt(), c);
+                if (isDate[c] && sqlite3_column_type(rows.stmt(), c) != SQLITE_NULL)
+                    appendDate(chunk, sqlite3_column_double(rows.stmt(), c));
+                else
+                    appendValue(chunk, rows.stmt(), c);
             }
             chunk += '\n';
             if (chunk.size() >= (1 << 20)) {

@@ -17,16 +17,19 @@ create index ix_pedido_romaneio_cliente on velor_ven.pedido (sequencial_romaneio
 
 update velor_ven.resumo_pedido set valor_pedido = velor_ven.valor_pedido(sequencial_pedido);
 
+-- The weights are computed in doubles from the decimal columns, as the
+-- embedded engine computes them, so the summary holds the same figures.
 create view velor_ven.peso_item_pedido as
 select i.sequencial_pedido,
        case when pr.quantidade_caixa = 1 then
               case when i.expedido not in (0, 1) then null
-                   when i.quantidade_peso <> 0 then i.quantidade_peso
+                   when i.quantidade_peso <> 0 then i.quantidade_peso::double precision
                    when i.quantidade_peso = 0 and i.expedido = 1 and i.modo_embarque = 'L' then 0
-                   when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade
-                   when i.quantidade_peso = 0 then i.quantidade * pr.peso_liquido
+                   when i.quantidade_peso = 0 and i.tipo_unidade_medida = 'P' then i.quantidade::double precision
+                   when i.quantidade_peso = 0 then i.quantidade::double precision * pr.peso_liquido::double precision
               end
-            else i.quantidade_faturar / pr.quantidade_caixa * prp.peso_bruto end peso_bruto
+            else i.quantidade_faturar::double precision / pr.quantidade_caixa::double precision
+                 * prp.peso_bruto::double precision end peso_bruto
   from velor_ven.item_pedido i
   join velor_ven.produto pr on pr.codigo_produto = i.codigo_produto
   left join velor_ven.produto prp on prp.codigo_material = pr.codigo_material

@@ -127,15 +127,15 @@ begin
 end
 $$;
 
--- Writes the queued reasons to the table. The queue is kept until
--- zera_inconsistencia.
+-- Writes the queued reasons to the table (the day counts as the dates they
+-- stand for). The queue is kept until zera_inconsistencia.
 create function velor_fis.pkg_inconsistencia_contabil__grava_inconsistencia() returns void
   language plpgsql
   as $$
 begin
   insert into velor_fis.inconsistencia_contabilizacao
          (codigo_empresa, data, chave, especie, documento, descricao_erro)
-  select (r->>'codigo_empresa')::double precision, (r->>'data')::double precision,
+  select (r->>'codigo_empresa')::double precision, velor_host.stored_date((r->>'data')::double precision),
          (r->>'chave')::double precision, r->>'especie', r->>'documento', r->>'descricao_erro'
     from jsonb_array_elements(velor_fis.pkg_inconsistencia_contabil__pendentes()) with ordinality as q(r, n)
    order by q.n;

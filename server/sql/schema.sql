@@ -1,9 +1,12 @@
 -- Tables, views and indexes of the server database, in the nine schemas of
--- the embedded folder. Same tables, columns, keys and indexes as there;
--- codes are bigint, money, weights and quantities double precision, and
--- dates the domain velor_host.data: the same day counts (days since
--- 30/12/1899, the fraction the time of day) the embedded engine holds, so
--- the same statement gives the same figures on both engines.
+-- the embedded folder. Same tables, columns, keys and indexes as there, in
+-- the host's own types, so that the tables read naturally from any client:
+-- DATE columns timestamp(0), NUMBER(p,s) amounts, weights and quantities
+-- numeric(p,s), codes bigint, VARCHAR2(n) varchar(n). The engine's
+-- statements read and write the dates as day counts (days since 30/12/1899,
+-- the fraction the time of day) and the amounts as doubles, through the
+-- built-ins velor_host.day_count_of and velor_host.stored_date, so the same
+-- statement gives the same figures on both engines.
 
 create schema velor;
 create schema velor_ven;
@@ -14,18 +17,6 @@ create schema velor_fro;
 create schema velor_rh;
 create schema velor_nfe;
 create schema velor_pec;
-
--- The engine's built-ins define the date domain; a database made before
--- them gets it here, with the same definition.
-create schema if not exists velor_host;
-do $$
-begin
-  if not exists (select 1 from pg_type t join pg_namespace n on n.oid = t.typnamespace
-                  where n.nspname = 'velor_host' and t.typname = 'data') then
-    create domain velor_host.data as double precision;
-  end if;
-end
-$$;
 
 -- Hand-off rows are private to the session that writes them: two hosts on
 -- one database never read or delete each other's. velor_session shows the
@@ -55,10 +46,10 @@ create table velor.config_velor (
   nome_sistema varchar(60),
   codigo_empresa_padrao bigint,
   dias_historico_carga bigint,
-  tolerancia_frete_valor double precision,
-  tolerancia_frete_percentual double precision,
-  ocupacao_minima_carga double precision,
-  fator_custo_atipico double precision,
+  tolerancia_frete_valor numeric(15,2),
+  tolerancia_frete_percentual numeric(7,2),
+  ocupacao_minima_carga numeric(7,2),
+  fator_custo_atipico numeric(7,2),
   minimo_cargas_atipico bigint,
   alerta_frete_sem_cte varchar(1),
   alerta_cte_sem_frete varchar(1),
@@ -129,7 +120,7 @@ create table velor_ven.transportadora (
   uf varchar(2),
   cgc varchar(18),
   telefone varchar(20),
-  capacidade_carga double precision,
+  capacidade_carga numeric(15,3),
   gerar_conhecimento_transporte varchar(1),
   utiliza_sistema_monitoramento varchar(1)
 );
@@ -149,7 +140,7 @@ create table velor_ven.categoria_pedido (
 create table velor_ven.parametro_equipamento (
   codigo_equipamento bigint primary key,
   codigo_motorista bigint,
-  km_atual double precision
+  km_atual numeric(15,1)
 );
 
 create table velor_ven.produto (
@@ -157,27 +148,27 @@ create table velor_ven.produto (
   codigo_material bigint not null,
   descricao varchar(100) not null,
   unidade_medida varchar(3),
-  quantidade_caixa double precision not null default 1,
-  peso_bruto double precision,
-  peso_liquido double precision,
-  volume double precision,
-  preco_venda double precision
+  quantidade_caixa numeric(15,3) not null default 1,
+  peso_bruto numeric(15,5),
+  peso_liquido numeric(15,5),
+  volume numeric(15,5),
+  preco_venda numeric(15,2)
 );
 create index ix_produto_material on velor_ven.produto (codigo_material, quantidade_caixa);
 
 create table velor_ven.romaneio (
   sequencial_romaneio bigint primary key,
   codigo_empresa bigint not null,
-  data velor_host.data not null,
+  data timestamp(0) not null,
   sequencial_transportadora bigint,
   codigo_veiculo bigint,
   placa_veiculo varchar(8),
   codigo_motorista bigint,
   tipo_transporte varchar(2),
   sequencial_regiao_venda bigint,
-  km_inicial double precision,
-  km_final double precision,
-  valor_frete double precision,
+  km_inicial numeric(15,1),
+  km_final numeric(15,1),
+  valor_frete numeric(15,2),
   situacao varchar(1)
 );
 create index ix_romaneio_empresa_data on velor_ven.romaneio (codigo_empresa, data);
@@ -192,8 +183,8 @@ create table velor_ven.pedido (
   sequencial_romaneio bigint,
   sequencial_categoria_pedido bigint,
   sequencial_setor_entrega bigint,
-  data_pedido velor_host.data,
-  data_entrega velor_host.data,
+  data_pedido timestamp(0),
+  data_entrega timestamp(0),
   situacao varchar(1),
   ordem_carregamento bigint
 );
@@ -204,21 +195,23 @@ create table velor_ven.item_pedido (
   sequencial_item_pedido bigint primary key,
   sequencial_pedido bigint not null,
   codigo_produto bigint not null,
-  quantidade double precision,
-  quantidade_faturar double precision,
-  quantidade_peso double precision,
+  quantidade numeric(15,3),
+  quantidade_faturar numeric(15,3),
+  quantidade_peso numeric(15,3),
   tipo_unidade_medida varchar(1),
-  preco_unitario double precision,
+  preco_unitario numeric(15,4),
   expedido bigint,
   modo_embarque varchar(1)
 );
 create index ix_item_pedido_pedido on velor_ven.item_pedido (sequencial_pedido);
 
 -- Each order's weight and value, kept by the triggers of kept_for_speed.sql.
+-- The weight is a sum of quotients, computed as the embedded engine does,
+-- in doubles.
 create table velor_ven.resumo_pedido (
   sequencial_pedido bigint primary key,
   peso_bruto double precision,
-  valor_pedido double precision
+  valor_pedido numeric(15,2)
 );
 create index ix_item_pedido_produto on velor_ven.item_pedido (codigo_produto);
 
@@ -247,7 +240,7 @@ create table velor_fis.situacao_tributaria (
 
 create table velor_fis.inconsistencia_contabilizacao (
   codigo_empresa bigint,
-  data velor_host.data,
+  data timestamp(0),
   chave bigint,
   especie varchar(30),
   documento varchar(30),
@@ -298,9 +291,9 @@ create table velor_fin.titulo_receber (
   codigo_cliente bigint,
   id_especie_cobranca bigint not null,
   numero_titulo varchar(20),
-  data_emissao velor_host.data,
-  data_vencimento velor_host.data,
-  valor double precision
+  data_emissao timestamp(0),
+  data_vencimento timestamp(0),
+  valor numeric(15,2)
 );
 
 create table velor_fin.relacionamento_titulo_receber (
@@ -323,10 +316,10 @@ create table velor_mat.nota_saida (
   serie varchar(3),
   documento bigint,
   situacao varchar(1),
-  data_emissao velor_host.data,
-  data_saida velor_host.data,
-  total_produtos double precision,
-  valor_total double precision
+  data_emissao timestamp(0),
+  data_saida timestamp(0),
+  total_produtos numeric(15,2),
+  valor_total numeric(15,2)
 );
 create index ix_nota_saida_romaneio on velor_mat.nota_saida (sequencial_romaneio);
 create index ix_nota_saida_pedido on velor_mat.nota_saida (sequencial_pedido);
@@ -346,9 +339,9 @@ create table velor_mat.nota_entrada (
   especie varchar(5),
   serie varchar(3),
   nota_entrada bigint,
-  data_emissao velor_host.data,
-  data_entrada velor_host.data,
-  valor_total double precision,
+  data_emissao timestamp(0),
+  data_entrada timestamp(0),
+  valor_total numeric(15,2),
   situacao varchar(1)
 );
 
@@ -388,7 +381,7 @@ create table velor_fro.equipamento (
   codigo_grupo bigint,
   codigo_proprietario bigint,
   ano_fabricacao bigint,
-  capacidade_carga double precision
+  capacidade_carga numeric(15,3)
 );
 create index ix_equipamento_placa on velor_fro.equipamento (numero_placa);
 
@@ -440,9 +433,9 @@ create table velor_pec.frete_ctrc (
   sequencial_frete_ctrc bigint primary key,
   codigo_empresa bigint not null,
   numero_ctrc bigint not null,
-  data_emissao velor_host.data not null,
+  data_emissao timestamp(0) not null,
   situacao varchar(1) not null,
-  codigo_natureza_operacao double precision,
+  codigo_natureza_operacao numeric(4),
   id_entidade_remetente bigint not null,
   propriedade_rural_remetente bigint,
   id_propriedade_remetente bigint,
@@ -458,23 +451,23 @@ create table velor_pec.frete_ctrc (
   uf_consignatario varchar(2),
   quempaga bigint,
   codigo_natureza_carga bigint,
-  qtde_volumes double precision,
+  qtde_volumes numeric(15,3),
   especie varchar(20),
-  peso_fatura double precision,
-  m3_litros double precision,
-  total_fatura double precision,
+  peso_fatura numeric(15,3),
+  m3_litros numeric(15,3),
+  total_fatura numeric(15,2),
   nota_saida_transportada bigint,
   sequencial_nota_saida bigint,
-  peso_frete double precision,
-  valor_subtotal double precision,
-  valor_sec_cat double precision,
-  valor_despesas double precision,
-  valor_pedagio double precision,
-  valor_outros double precision,
-  valor_total double precision,
-  base_calculo double precision,
-  aliquota double precision,
-  valor_icms double precision,
+  peso_frete numeric(15,3),
+  valor_subtotal numeric(15,2),
+  valor_sec_cat numeric(15,2),
+  valor_despesas numeric(15,2),
+  valor_pedagio numeric(15,2),
+  valor_outros numeric(15,2),
+  valor_total numeric(15,2),
+  base_calculo numeric(15,2),
+  aliquota numeric(5,2),
+  valor_icms numeric(15,2),
   codigo_situacao_tributaria bigint,
   observacao varchar(2000),
   transportadora bigint,

@@ -108,7 +108,9 @@ protected:
 
     // Tables and rows of a case, written for the embedded engine; on the
     // server its types are the server schema's (REAL double precision,
-    // INTEGER bigint, VARCHAR2 varchar, DATE the day-count domain).
+    // INTEGER bigint, VARCHAR2 varchar, DATE timestamp(0)). The rows give
+    // dates as day counts: the DATE columns are made as day counts and then
+    // turned into timestamp(0), as the server upgrade turns them.
     void createTables(QString sql)
     {
         if (onServer()) {
@@ -122,6 +124,17 @@ protected:
                             QString::fromLatin1(to));
         }
         m_conn->exec(sql);
+        if (onServer())
+            m_conn->exec(QStringLiteral(
+                "DO $$ DECLARE c record; BEGIN "
+                "FOR c IN SELECT n.nspname, t.relname, a.attname FROM pg_attribute a "
+                "JOIN pg_class t ON t.oid = a.attrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
+                "JOIN pg_type ty ON ty.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = ty.typnamespace "
+                "WHERE tn.nspname = 'velor_host' AND ty.typname = 'data' AND t.relkind = 'r' "
+                "AND n.nspname <> 'velor_host' AND NOT a.attisdropped LOOP "
+                "EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I TYPE timestamp(0) USING "
+                "velor_host.stored_date(%I)', c.nspname, c.relname, c.attname, c.attname); "
+                "END LOOP; END $$"));
     }
 
     // The session's date format and date language, as SET_NLS_PARAMETERS sets them.

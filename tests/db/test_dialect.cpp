@@ -101,6 +101,60 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select * from (select 1 a from dual) x where a = 1",
                       "select * from (select 1 a from velor_host.dual) x where a = 1"}));
 
+// The server keeps DATE columns as timestamps and NUMBER(p,s) as decimals:
+// the statements read them as day counts and doubles, store day counts at
+// the nearest second, and compare a DATE column with a date as the column
+// is kept, so that its index serves.
+class TranslateStoredColumns : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(TranslateStoredColumns, ReadsStoresAndComparesThemAsTheEmbeddedEngineDoes)
+{
+    const CatalogFn catalog = [](const QString& table) {
+        if (table != "T")
+            return std::vector<CatalogColumn>{};
+        return std::vector<CatalogColumn>{{"DATA", ValueKind::Date, Stored::Timestamp},
+                                          {"VALOR", ValueKind::Number, Stored::Decimal},
+                                          {"N", ValueKind::Number, Stored::AsIs}};
+    };
+    EXPECT_EQ(translateTyped(GetParam().host, knownRoutine, catalog, {}, Target::Server).sql,
+              QString(GetParam().engine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostDialect, TranslateStoredColumns,
+    ::testing::Values(
+        // Read converted, keeping their names.
+        TranslateCase{"select data, valor, n from t",
+                      "select velor_host.day_count_of(data) AS \"data\", (valor)::double precision AS \"valor\", n "
+                      "from t"},
+        TranslateCase{"select data - 1 d, valor * n v from t",
+                      "select velor_host.velor_checked_date(velor_host.day_count_of(data) - 1) d, "
+                      "(valor)::double precision * n v from t"},
+        // A date column compared with values: the column as kept.
+        TranslateCase{"select n from t where data >= :de and data < trunc(:ate) + 1",
+                      "select n from t where data >= velor_host.date_bound(velor_host.velor_as_date($1)) and data < "
+                      "velor_host.date_bound(velor_host.trunc($2) + 1)"},
+        TranslateCase{"select n from t where data between sysdate - 30 and sysdate",
+                      "select n from t where data between velor_host.date_bound(velor_host.velor_checked_date("
+                      "velor_host.sysdate() - 30)) and velor_host.date_bound(velor_host.sysdate())"},
+        TranslateCase{"select n from t a where a.data = (select max(b.data) from t b)",
+                      "select n from t a where a.data = velor_host.date_bound((select "
+                      "max(velor_host.day_count_of(b.data)) from t b))"},
+        // Two columns compare as day counts.
+        TranslateCase{"select n from t a, t b where a.data > b.data",
+                      "select n from t a, t b where velor_host.day_count_of(a.data) > velor_host.day_count_of(b.data)"},
+        // An output column's name orders by that column.
+        TranslateCase{"select data from t order by data",
+                      "select velor_host.day_count_of(data) AS \"data\" from t order by data"},
+        // Stored at the nearest second.
+        TranslateCase{"insert into t (data, valor) values (:d, :v)",
+                      "insert into t (data, valor) values (velor_host.stored_date(velor_host.velor_as_date($1)), $2)"},
+        TranslateCase{"update t set data = sysdate, n = 1",
+                      "update t set data = velor_host.stored_date(velor_host.sysdate()), n = 1"},
+        TranslateCase{"insert into t (data, n) select data + 1, n from t",
+                      "insert into t (data, n) select velor_host.stored_date(velor_host.velor_checked_date("
+                      "velor_host.day_count_of(data) + 1)), n from t"}));
+
 TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
 {
     const auto t = translate("select :A, :b, :a, :1, ':c', \":d\" from dual -- :e", knownRoutine);

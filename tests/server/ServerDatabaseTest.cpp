@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -47,19 +48,35 @@ struct Column {
     bool key = false;
 };
 
-// The server type an embedded declared type maps to.
+// The server type an embedded declared type maps to: the host's own, a
+// NUMBER(p,s) numeric of some precision and scale.
 QString serverType(const QString& embeddedType)
 {
     const QString t = embeddedType.toLower();
     if (t == "integer")
         return "bigint";
     if (t == "real")
-        return "double precision";
+        return "numeric";
     if (t == "date")
-        return "velor_host.data";
+        return "timestamp(0)";
     if (t.startsWith("varchar2("))
         return "character varying(" + t.mid(9);
     return "?" + t;
+}
+
+// Whether the server's declared type is the one `expected` (serverType())
+// stands for. The hand-off value and the summary's weight (a sum of
+// quotients) are doubles on both engines.
+bool sameType(const QString& table, const QString& column, const QString& expected, const QString& actual)
+{
+    if (expected == "numeric") {
+        if ((table == "velor.velor_session_linha" && column == "n_value")
+            || (table == "velor_ven.resumo_pedido" && column == "peso_bruto"))
+            return actual == "double precision";
+        static const QRegularExpression decimal("^numeric\\(\\d+,\\d+\\)$");
+        return decimal.match(actual).hasMatch();
+    }
+    return actual == expected;
 }
 
 // "schema.table" -> its columns, of every table of the embedded schema.
@@ -88,7 +105,10 @@ QMap<QString, QList<Column>> serverTables(server::PgConnection& pg)
         "select c.table_schema || '.' || c.table_name, c.column_name,"
         "       case when c.domain_name is not null then c.domain_schema || '.' || c.domain_name"
         "            when c.character_maximum_length is not null"
-        "            then c.data_type || '(' || c.character_maximum_length || ')' else c.data_type end,"
+        "            then c.data_type || '(' || c.character_maximum_length || ')'"
+        "            when c.data_type = 'timestamp without time zone' then 'timestamp(' || c.datetime_precision || ')'"
+        "            when c.data_type = 'numeric'"
+        "            then 'numeric(' || c.numeric_precision || ',' || c.numeric_scale || ')' else c.data_type end,"
         "       c.is_nullable = 'NO',"
         "       exists (select 1 from information_schema.key_column_usage k"
         "                 join information_schema.table_constraints tc using (constraint_schema, constraint_name)"
@@ -162,7 +182,8 @@ TEST(ServerDatabase, HoldsTheEmbeddedTablesColumnsKeysAndIndexes)
             const Column& e = it->at(i);
             const Column& a = got.at(i);
             EXPECT_EQ(a.name, e.name) << it.key().toStdString();
-            EXPECT_EQ(a.type, e.type) << it.key().toStdString() << "." << e.name.toStdString();
+            EXPECT_TRUE(sameType(it.key(), e.name, e.type, a.type))
+                << it.key().toStdString() << "." << e.name.toStdString() << ": " << a.type.toStdString();
             // A key column is never null on the server, as the host has it.
             EXPECT_EQ(a.notNull, e.notNull || e.key) << it.key().toStdString() << "." << e.name.toStdString();
             EXPECT_EQ(a.key, e.key) << it.key().toStdString() << "." << e.name.toStdString();
@@ -288,7 +309,7 @@ QString digestRows(QList<QByteArray> rows)
 
 bool isNumber(const QString& type)
 {
-    return type == "bigint" || type == "double precision" || type == "velor_host.data";
+    return type == "bigint" || type == "numeric" || type == "timestamp(0)";
 }
 
 QByteArray canonical(const QString& value, bool isNull, const QString& type)
@@ -338,9 +359,13 @@ Digests serverDigests(server::PgConnection& pg, const QMap<QString, QList<Column
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         if (!comparable(it.key()))
             continue;
+        // Dates as their day counts and decimals as doubles, as the engine
+        // reads them.
         QStringList names;
         for (const Column& c : *it)
-            names << c.name;
+            names << (c.type == "timestamp(0)" ? "velor_host.day_count_of(" + c.name + ")"
+                      : c.type == "numeric"    ? c.name + "::double precision"
+                                               : c.name);
         const auto r = pg.exec(QString("select %1 from %2").arg(names.join(","), it.key()).toUtf8());
         QList<QByteArray> rows;
         for (int row = 0; row < r.rows(); ++row) {

@@ -71,7 +71,8 @@ TEST_F(ServerRoutines, FailedPostingsReasonsOutliveTheFailureUntilCleared)
     pg.exec("select velor_fis.pkg_inconsistencia_contabil__grava_inconsistencia()");
     EXPECT_EQ(value(pg, count), "2");  // unknown company and missing account
     EXPECT_EQ(value(pg, "select string_agg(descricao_erro, ' | ' order by descricao_erro) || ' ' || max(documento) "
-                        "|| ' ' || max(data) || ' ' || max(chave) from velor_fis.inconsistencia_contabilizacao"),
+                        "|| ' ' || velor_host.day_count_of(max(data)) || ' ' || max(chave) "
+                        "from velor_fis.inconsistencia_contabilizacao"),
               "Conta contábil não parametrizada para a espécie NFE na empresa 99. | Empresa 99 não cadastrada. "
               "123 46000 5");
     pg.exec("select velor_fis.pkg_inconsistencia_contabil__zera_inconsistencia();"

@@ -38,6 +38,7 @@ struct Expr {
     bool columnRef = false;
     bool ownKey = false;  // a reference to the primary key of its block's own table
     QString columnName;   // the referenced column's name, for a plain reference
+    Stored stored = Stored::AsIs;  // a plain reference read through the server's conversion
 };
 
 struct Source {
@@ -75,6 +76,7 @@ struct Block {
     std::vector<Source> sources;
     std::vector<ResultColumn> columns;
     QStringList columnNames;  // normalized, parallel to columns; empty when unnamed
+    std::vector<std::pair<int, int>> items;  // solid span of each select-list column; -1 for a star's
     bool columnsKnown = true;
     QSet<int> nullColumns;  // columns written as NULL or '', of any type
     struct SequenceUse {
@@ -120,6 +122,25 @@ private:
     // arithmetic result is taken at the decimal number it stands for (see
     // VELOR_DECIMAL), so that 0.1 + 0.2 = 0.3. The server computes in numeric.
     void decimalResult(const Expr& e);
+
+    // ------------------------------------------------------------ stored values (server)
+    static QString storedOpen(Stored s);
+    static QString storedClose(Stored s);
+    // A column the server keeps as a timestamp or a decimal is read as the
+    // day count or double the embedded engine holds, so that every
+    // expression over it computes as there.
+    void readStored(Expr& e, Stored stored);
+    // Takes back readStored() of a plain reference that nothing has wrapped
+    // since: the column is then used as the server keeps it.
+    void readAsKept(Expr& e);
+    // A value stored into a column the server keeps as a timestamp: the day
+    // count becomes that moment, at the nearest second.
+    void storeInto(const Expr& e, Stored target);
+    // A date column compared with a value (a date, a text read as one, or a
+    // day count: the host compares a DATE with nothing else): the column as
+    // kept, the value as the moment it stands for, so that an index on the
+    // column serves. Two such columns compare as day counts.
+    void compareKept(Expr& column, const std::vector<Expr*>& others);
 
     // A text where a date is expected becomes a date by the session's format.
     void toDateWhereText(const Expr& e);
@@ -203,14 +224,16 @@ private:
     void selectList(int p, int end, Block* b);
 
     // ------------------------------------------------------------ names
-    ValueKind columnKind(const Source& s, const QString& column) const;
+    CatalogColumn column(const Source& s, const QString& name) const;
+    ValueKind columnKind(const Source& s, const QString& name) const { return column(s, name).kind; }
 
     bool hasColumn(const Source& s, const QString& column) const;
 
     // Whether a column reference names a column of the block's own sources.
     bool ownColumn(const QStringList& parts, const Block* b) const;
 
-    ValueKind resolve(const QStringList& parts, const Block* b) const;
+    CatalogColumn resolveColumn(const QStringList& parts, const Block* b) const;
+    ValueKind resolve(const QStringList& parts, const Block* b) const { return resolveColumn(parts, b).kind; }
 
     // ------------------------------------------------------------ expressions
     Expr expr(int& p, Block* b);

@@ -83,8 +83,10 @@ Expr Reader::predicate(int& p, Block* b)
             additive(p, b);
             m_rowsAllowed = false;
         } else {
-            const Expr right = additive(p, b);
+            Expr right = additive(p, b);
             compareAsDates(left, right);
+            compareKept(left, {&right});
+            compareKept(right, {&left});
             if (QLatin1String(op) == QLatin1String("=") && b->inWhere && !m_conditionDepth
                 && (left.ownKey || right.ownKey))
                 b->keyEquality = true;
@@ -112,13 +114,14 @@ Expr Reader::predicate(int& p, Block* b)
     }
     if (word(q, "BETWEEN")) {
         p = q + 1;
-        const Expr low = additive(p, b);
+        Expr low = additive(p, b);
         if (!word(p, "AND"))
             hostError(905, QStringLiteral("missing keyword"));
         ++p;
-        const Expr high = additive(p, b);
+        Expr high = additive(p, b);
         compareAsDates(left, low);
         compareAsDates(left, high);
+        compareKept(left, {&low, &high});
         return span(first, p, ValueKind::Number);
     }
     if (word(q, "IN")) {
@@ -376,9 +379,11 @@ Expr Reader::primary(int& p, Block* b)
                 {parts.mid(0, parts.size() - 1).join(u'.'), first, p - 1, last == QLatin1String("NEXTVAL")});
         return span(first, p, ValueKind::Number);
     }
-    Expr e = span(first, p, resolve(parts, b));
+    const CatalogColumn column = resolveColumn(parts, b);
+    Expr e = span(first, p, column.kind);
     e.columnRef = true;
     e.columnName = last;
+    readStored(e, column.stored);
     if (b->inGroupBy && ownColumn(parts, b))
         b->groupedColumns.insert(last);
     else if (b->inSelect && !m_aggregateArgs && ownColumn(parts, b))

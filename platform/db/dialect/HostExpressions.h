@@ -13,9 +13,16 @@ namespace db::dialect {
 // statement's own tokens and the tables it names tell.
 enum class ValueKind { Unknown, Number, Text, Date };
 
+// How the server keeps a table column whose values the statements take as
+// day counts or doubles: a DATE as a timestamp, a NUMBER(p,s) as a decimal.
+// The server translation reads such a column through a conversion to the
+// engine's value, and stores into it through the opposite one.
+enum class Stored { AsIs, Timestamp, Decimal };
+
 struct CatalogColumn {
     QString name;  // upper case
     ValueKind kind = ValueKind::Unknown;
+    Stored stored = Stored::AsIs;
     bool key = false;  // the table's whole primary key
 };
 
@@ -28,6 +35,7 @@ using CatalogFn = std::function<std::vector<CatalogColumn>(const QString& table)
 struct ResultColumn {
     ValueKind kind = ValueKind::Unknown;
     QString expressionName;
+    Stored stored = Stored::AsIs;  // a plain reference to such a column, read converted
 };
 
 // Text to put around or in place of a token of the statement.

@@ -21,6 +21,56 @@ void Reader::decimalResult(const Expr& e)
         wrap(e, QStringLiteral("VELOR_DECIMAL("), QStringLiteral(")"));
 }
 
+QString Reader::storedOpen(Stored s)
+{
+    return s == Stored::Timestamp ? QStringLiteral("velor_host.day_count_of(") : QStringLiteral("(");
+}
+
+QString Reader::storedClose(Stored s)
+{
+    return s == Stored::Timestamp ? QStringLiteral(")") : QStringLiteral(")::double precision");
+}
+
+void Reader::readStored(Expr& e, Stored stored)
+{
+    if (!m_server || stored == Stored::AsIs)
+        return;
+    e.stored = stored;
+    wrap(e, storedOpen(stored), storedClose(stored));
+}
+
+void Reader::readAsKept(Expr& e)
+{
+    if (e.stored == Stored::AsIs)
+        return;
+    QString& before = m_edits.before[m_solid[e.first]];
+    QString& after = m_edits.after[m_solid[e.last]];
+    const QString open = storedOpen(e.stored), close = storedClose(e.stored);
+    if (!before.startsWith(open) || !after.endsWith(close))
+        return;
+    before.remove(0, open.size());
+    after.chop(close.size());
+    e.stored = Stored::AsIs;
+}
+
+void Reader::storeInto(const Expr& e, Stored target)
+{
+    if (m_server && target == Stored::Timestamp)
+        wrap(e, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
+}
+
+void Reader::compareKept(Expr& column, const std::vector<Expr*>& others)
+{
+    if (column.stored != Stored::Timestamp)
+        return;
+    for (const Expr* o : others)
+        if (o->stored != Stored::AsIs)
+            return;
+    readAsKept(column);
+    for (const Expr* o : others)
+        wrap(*o, QStringLiteral("velor_host.date_bound("), QStringLiteral(")"));
+}
+
 // A text where a date is expected becomes a date by the session's format.
 void Reader::toDateWhereText(const Expr& e)
 {

@@ -83,7 +83,10 @@ void Reader::sameColumnTypes(const Block& first, const Block& other) const
 int Reader::orderList(int p, Block* b)
 {
     for (;;) {
-        expr(p, b);
+        Expr e = expr(p, b);
+        // A result column's name orders by that column, as written.
+        if (e.columnRef && e.first == e.last && b->columnNames.contains(e.columnName))
+            readAsKept(e);
         bool descending = false;
         if (word(p, "ASC") || word(p, "DESC"))
             descending = word(p++, "DESC");
@@ -285,6 +288,7 @@ void Reader::selectList(int p, int end, Block* b)
                     // A subquery's columns keep the names the host gave them there.
                     b->columns.push_back({c.kind, s.table.isEmpty() ? c.name : QString()});
                     b->columnNames.push_back(c.name);
+                    b->items.emplace_back(-1, -1);
                 }
             }
         } else {
@@ -308,7 +312,10 @@ void Reader::selectList(int p, int end, Block* b)
             }
             if (e.literalNull)
                 b->nullColumns.insert(int(b->columns.size()));
-            ResultColumn c{e.kind, {}};
+            ResultColumn c{e.kind, {}, e.stored};
+            // A column read converted keeps its own name on the server.
+            if (e.stored != Stored::AsIs && alias.isEmpty() && tok(e.last).kind == TokenKind::Ident)
+                m_edits.after[m_solid[e.last]].append(QStringLiteral(" AS \"%1\"").arg(e.columnName.toLower()));
             QString name = alias;
             if (name.isEmpty() && e.columnRef)
                 name = e.columnName;
@@ -323,6 +330,7 @@ void Reader::selectList(int p, int end, Block* b)
             }
             b->columns.push_back(c);
             b->columnNames.push_back(name);
+            b->items.emplace_back(first, e.last);
         }
         if (p == end)
             return;
@@ -333,12 +341,12 @@ void Reader::selectList(int p, int end, Block* b)
     }
 }
 
-ValueKind Reader::columnKind(const Source& s, const QString& column) const
+CatalogColumn Reader::column(const Source& s, const QString& name) const
 {
     for (const auto& c : s.columns)
-        if (c.name == column)
-            return c.kind;
-    return ValueKind::Unknown;
+        if (c.name == name)
+            return c;
+    return {};
 }
 
 bool Reader::hasColumn(const Source& s, const QString& column) const
@@ -360,23 +368,23 @@ bool Reader::ownColumn(const QStringList& parts, const Block* b) const
     return false;
 }
 
-ValueKind Reader::resolve(const QStringList& parts, const Block* b) const
+CatalogColumn Reader::resolveColumn(const QStringList& parts, const Block* b) const
 {
     for (; b; b = b->parent) {
         for (const Source& s : b->sources) {
             if (parts.size() == 1) {
                 if (hasColumn(s, parts[0]))
-                    return columnKind(s, parts[0]);
+                    return column(s, parts[0]);
             } else if (parts.size() == 2) {
                 if (s.alias == parts[0] && hasColumn(s, parts[1]))
-                    return columnKind(s, parts[1]);
+                    return column(s, parts[1]);
             } else if (parts.size() == 3) {
                 if (s.table == parts[0] + u'.' + parts[1] && hasColumn(s, parts[2]))
-                    return columnKind(s, parts[2]);
+                    return column(s, parts[2]);
             }
         }
     }
-    return ValueKind::Unknown;
+    return {};
 }
 
 }  // namespace db::dialect::reader

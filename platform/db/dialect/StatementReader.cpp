@@ -1,5 +1,7 @@
 #include "db/dialect/ExpressionReader.h"
 
+#include <QRegularExpression>
+
 namespace db::dialect::reader {
 
 ExpressionAnalysis Reader::run()
@@ -58,21 +60,20 @@ int Reader::insert(int p)
     Block b;
     p = target(p, &b);
     const Source& s = b.sources.front();
-    std::vector<ValueKind> targetKinds;
+    std::vector<CatalogColumn> targets;
     if (sym(p, "(") && !word(p + 1, "SELECT")) {
         ++p;
         for (;;) {
             if (!isName(p))
                 throw NotUnderstood{};
-            targetKinds.push_back(columnKind(s, normalizedName(tok(p++))));
+            targets.push_back(column(s, normalizedName(tok(p++))));
             if (sym(p, ")"))
                 break;
             expectSym(p, ",");
         }
         ++p;
     } else {
-        for (const auto& c : s.columns)
-            targetKinds.push_back(c.kind);
+        targets = s.columns;
     }
     if (word(p, "VALUES")) {
         ++p;
@@ -80,22 +81,46 @@ int Reader::insert(int p)
         int count = 0;
         for (;; ++count) {
             const Expr e = expr(p, &b);
-            if (count < int(targetKinds.size()))
-                convertTo(targetKinds[count] == ValueKind::Text ? ValueKind::Unknown : targetKinds[count], e);
+            if (count < int(targets.size())) {
+                const ValueKind k = targets[count].kind;
+                convertTo(k == ValueKind::Text ? ValueKind::Unknown : k, e);
+                storeInto(e, targets[count].stored);
+            }
             if (sym(p, ")"))
                 break;
             expectSym(p, ",");
         }
         ++count;
         oneValuePerRow(b);
-        if (!targetKinds.empty() && count < int(targetKinds.size()))
+        if (!targets.empty() && count < int(targets.size()))
             hostError(947, QStringLiteral("not enough values"));
-        if (!targetKinds.empty() && count > int(targetKinds.size()))
+        if (!targets.empty() && count > int(targets.size()))
             hostError(913, QStringLiteral("too many values"));
         return p + 1;
     }
     Block q;
-    return query(p, &q);
+    const bool compound = [&] {
+        for (int k = p; k < size(); ++k)
+            if (word(k, "UNION") || word(k, "INTERSECT") || word(k, "MINUS") || word(k, "EXCEPT"))
+                return true;
+        return false;
+    }();
+    p = query(p, &q);
+    // The rows of a query stored into the server's timestamps: each of the
+    // query's date columns at the nearest second.
+    if (m_server) {
+        for (int i = 0; i < int(targets.size()) && i < int(q.items.size()); ++i) {
+            if (targets[i].stored != Stored::Timestamp)
+                continue;
+            if (compound || q.items[i].first < 0)
+                throw NotUnderstood{};
+            // The name a converted column keeps does not matter here.
+            static const QRegularExpression kept(QStringLiteral(" AS \"[^\"]*\"$"));
+            m_edits.after[m_solid[q.items[i].second]].remove(kept);
+            wrap(q.items[i].first, q.items[i].second, QStringLiteral("velor_host.stored_date("), QStringLiteral(")"));
+        }
+    }
+    return p;
 }
 
 int Reader::update(int p)
@@ -112,8 +137,10 @@ int Reader::update(int p)
         p = chainEnd;
         expectSym(p, "=");
         const Expr e = expr(p, &b);
-        const ValueKind k = columnKind(b.sources.front(), col);
+        const CatalogColumn target = column(b.sources.front(), col);
+        const ValueKind k = target.kind;
         convertTo(k == ValueKind::Text ? ValueKind::Unknown : k, e);
+        storeInto(e, target.stored);
         if (!sym(p, ","))
             break;
         ++p;

@@ -595,7 +595,7 @@ std::unique_ptr<SqliteStatement> SqliteConnection::prepareSqlite(const QString& 
             keyColumns += key ? 1 : 0;
             columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toUpper(),
                                kindOfDeclaredType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))),
-                               key});
+                               dialect::Stored::AsIs, key});
         }
         sqlite3_finalize(q);
         if (keyColumns > 1)  // a part of a key names no single row

@@ -632,17 +632,24 @@ private:
             for (int i = 0; i < PQntuples(r.get()); ++i) {
                 const QString type = text(r.get(), i, 1), schema = text(r.get(), i, 2), base = text(r.get(), i, 3);
                 dialect::ValueKind kind = dialect::ValueKind::Unknown;
-                if (schema == QLatin1String("velor_host") && type == QLatin1String("data"))
+                dialect::Stored stored = dialect::Stored::AsIs;
+                const QString t = base.isEmpty() ? type : base;
+                if (schema == QLatin1String("velor_host") && type == QLatin1String("data")) {
                     kind = dialect::ValueKind::Date;
-                else if (const QString t = base.isEmpty() ? type : base;
-                         t.startsWith(QLatin1String("int")) || t.startsWith(QLatin1String("float"))
-                         || t == QLatin1String("numeric"))
+                } else if (t.startsWith(QLatin1String("int")) || t.startsWith(QLatin1String("float"))) {
                     kind = dialect::ValueKind::Number;
-                else if (t == QLatin1String("varchar") || t == QLatin1String("text") || t == QLatin1String("bpchar"))
+                } else if (t == QLatin1String("numeric")) {
+                    kind = dialect::ValueKind::Number;
+                    stored = dialect::Stored::Decimal;
+                } else if (t == QLatin1String("varchar") || t == QLatin1String("text")
+                           || t == QLatin1String("bpchar")) {
                     kind = dialect::ValueKind::Text;
-                else if (t == QLatin1String("date") || t.startsWith(QLatin1String("timestamp")))
+                } else if (t == QLatin1String("date") || t.startsWith(QLatin1String("timestamp"))) {
+                    // The host's DATE: read as a day count, stored at whole seconds.
                     kind = dialect::ValueKind::Date;
-                columns.push_back({text(r.get(), i, 0).toUpper(), kind});
+                    stored = t == QLatin1String("timestamp") ? dialect::Stored::Timestamp : dialect::Stored::AsIs;
+                }
+                columns.push_back({text(r.get(), i, 0).toUpper(), kind, stored});
             }
         }
         m_catalog.insert(key, columns);
@@ -650,7 +657,7 @@ private:
     }
 
     // Declared type of a result column read from a table: dates by the
-    // domain velor_host.data.
+    // domain velor_host.data or the timestamp type.
     DataType tableColumnType(Oid table, int column)
     {
         if (table == 0 || column <= 0)
@@ -808,6 +815,9 @@ private:
             declared[i] = tableColumnType(PQftable(res, i), PQftablecol(res, i));
             if (declared[i] == DataType::Unknown && hinted && tr.columns[i].kind == dialect::ValueKind::Date)
                 declared[i] = DataType::DateTime;
+            // A decimal column read as a double keeps the column's type.
+            if (declared[i] == DataType::Unknown && hinted && tr.columns[i].stored == dialect::Stored::Decimal)
+                declared[i] = DataType::Float;
             QString name = hinted && !tr.columns[i].expressionName.isEmpty() ? tr.columns[i].expressionName
                                                                              : QString::fromUtf8(PQfname(res, i));
             if (name.contains(QChar(dialect::kCaseMark)))

@@ -1113,3 +1113,30 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.trans
 
 CREATE FUNCTION velor_host.translate(s numeric, from_set text, to_set text) RETURNS text
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.translate(velor_host.velor_text(s), from_set, to_set) $$;
+
+-- ---------------------------------------------------------------- stored dates
+
+-- The tables hold the host's DATE as timestamp(0); the translated statements
+-- compute with day counts. These give the same double as the embedded
+-- engine's day count of the same moment (whole days plus the seconds of the
+-- day over 86400), so both engines compare and print alike.
+CREATE FUNCTION velor_host.day_count_of(t timestamp) RETURNS double precision
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT (t::date - date '1899-12-30')::double precision + date_part('epoch', t::time) / 86400.0
+$$;
+
+-- The moment a day count stands for, at the nearest whole second: what a
+-- DATE column keeps of a value stored into it.
+CREATE FUNCTION velor_host.stored_date(d double precision) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT (timestamp '1899-12-30' + floor(d) * interval '1 day'
+            + floor((d - floor(d)) * 86400 + 0.5) * interval '1 second')::timestamp(0)
+$$;
+
+-- The moment a day count stands for, unrounded (to the microsecond): the
+-- bound a DATE column is compared with, so that the comparison gives what
+-- the day counts' would and an index on the column serves it.
+CREATE FUNCTION velor_host.date_bound(d double precision) RETURNS timestamp
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT timestamp '1899-12-30' + d * interval '1 day'
+$$;
