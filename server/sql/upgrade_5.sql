@@ -148,3 +148,15 @@ begin
    order by q.n;
 end
 $$;
+
+-- Brazilian conventions for the session's TO_CHAR, TO_DATE and TO_NUMBER:
+-- dates, and numbers with a decimal comma and a dot between groups.
+create or replace function velor.set_nls_parameters() returns void
+  language plpgsql
+  as $$
+begin
+  perform set_config('velor.nls_date_language', 'BRAZILIAN PORTUGUESE', false);
+  perform set_config('velor.nls_date_format', 'DD/MM/YYYY', false);
+  perform set_config('velor.nls_numeric_characters', ',.', false);
+end
+$$;
