@@ -123,13 +123,12 @@ TEST_P(TranslateStoredColumns, ReadsStoresAndComparesThemAsTheEmbeddedEngineDoes
 INSTANTIATE_TEST_SUITE_P(
     HostDialect, TranslateStoredColumns,
     ::testing::Values(
-        // Read converted, keeping their names.
+        // Dates read converted, keeping their names; decimals computed as
+        // kept, in numeric, as the host computes NUMBER.
         TranslateCase{"select data, valor, n from t",
-                      "select velor_host.day_count_of(data) AS \"data\", (valor)::double precision AS \"valor\", n "
-                      "from t"},
+                      "select velor_host.day_count_of(data) AS \"data\", valor, n from t"},
         TranslateCase{"select data - 1 d, valor * n v from t",
-                      "select velor_host.velor_checked_date(velor_host.day_count_of(data) - 1) d, "
-                      "(valor)::double precision * n v from t"},
+                      "select velor_host.velor_checked_date(velor_host.day_count_of(data) - 1) d, valor * n v from t"},
         // A date column compared with values: the column as kept.
         TranslateCase{"select n from t where data >= :de and data < trunc(:ate) + 1",
                       "select n from t where data >= velor_host.date_bound(velor_host.velor_as_date($1)) and data < "

@@ -126,9 +126,9 @@ private:
     // ------------------------------------------------------------ stored values (server)
     static QString storedOpen(Stored s);
     static QString storedClose(Stored s);
-    // A column the server keeps as a timestamp or a decimal is read as the
-    // day count or double the embedded engine holds, so that every
-    // expression over it computes as there.
+    // A column the server keeps as a timestamp is read as the day count the
+    // embedded engine holds, so that every expression over it computes as
+    // there.
     void readStored(Expr& e, Stored stored);
     // Takes back readStored() of a plain reference that nothing has wrapped
     // since: the column is then used as the server keeps it.

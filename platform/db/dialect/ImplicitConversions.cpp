@@ -33,7 +33,9 @@ QString Reader::storedClose(Stored s)
 
 void Reader::readStored(Expr& e, Stored stored)
 {
-    if (!m_server || stored == Stored::AsIs)
+    // A decimal stays numeric: the server then computes NUMBER in decimal,
+    // as the host does and as the embedded engine's rounded results give.
+    if (!m_server || stored != Stored::Timestamp)
         return;
     e.stored = stored;
     wrap(e, storedOpen(stored), storedClose(stored));
