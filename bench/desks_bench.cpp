@@ -18,6 +18,7 @@
 #include "DeskMix.h"
 
 #include "db/engine/DatabaseError.h"
+#include "BenchServer.h"
 #include "server/Databases.h"
 #include "server/Logins.h"
 #include "server/PgConnection.h"
@@ -280,16 +281,7 @@ int main(int argc, char** argv)
     try {
         embedded::DemoOptions options;
         options.referenceDay = embedded::kDefaultReferenceDay;
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            server::createDatabase(uri, bench::kLoads, options);
-            std::printf("server database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
-        } catch (const std::runtime_error& e) {
-            if (!QString::fromUtf8(e.what()).contains("Nada foi alterado"))
-                throw;
-            std::printf("server database already made\n");
-        }
+        bench::ensureServerDatabase(uri, bench::kLoads, options);
         // A password of the run's own, never shown: the desks get it through
         // their environment.
         QString password;

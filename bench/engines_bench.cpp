@@ -14,6 +14,7 @@
 
 #include "db/engine/DatabaseError.h"
 #include "embedded/EmbeddedDatabase.h"
+#include "BenchServer.h"
 #include "server/Databases.h"
 #include "server/ServerDatabase.h"
 
@@ -55,19 +56,8 @@ int main(int argc, char** argv)
         const bench::BenchFolder root;
         const QString folder = root.path("grande");
         bench::ensureLargeDatabase(folder);
-        QElapsedTimer timer;
-        if (!uri.isEmpty()) {
-            timer.start();
-            try {
-                server::createDatabase(uri, bench::kLoads, options);
-                std::printf("server database built in %lld ms\n", static_cast<long long>(timer.elapsed()));
-            } catch (const std::runtime_error& e) {
-                // A database made by an earlier run is used as it is.
-                if (!QString::fromUtf8(e.what()).contains("Nada foi alterado"))
-                    throw;
-                std::printf("server database already made: %s\n", e.what());
-            }
-        }
+        if (!uri.isEmpty())
+            bench::ensureServerDatabase(uri, bench::kLoads, options);
 
         const bench::Period periods[] = {bench::month(), bench::year()};
         // The server's targets: 1.5 times faster than PostgreSQL ran the
