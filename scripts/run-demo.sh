@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/build.sh
 db="${VELOR_DEMO_DB:-$PWD/demo-db}"
+# A demo database made by an earlier build is brought to this build's layout.
+if [ -e "$db/velor.db" ]; then
+  build/cli/velor atualizar --db "$db"
+fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
   exec build/hostapp/velor-host --db "$db" "$@"
 fi
