@@ -35,9 +35,14 @@ void toHostTypes(PgConnection& pg)
     pg.exec(sql::kUpgradeTo5);
 }
 
+// Layouts whose change is in the built-ins alone, which every upgrade makes
+// anew.
+void builtinsOnly(PgConnection&) {}
+
 // In order; a new layout adds its step at the end.
 const Step kSteps[] = {
     {4, "datas em timestamp(0), valores em numeric(p,s)", toHostTypes},
+    {5, "números em textos calculados no próprio comando", builtinsOnly},
 };
 
 // The layout the database records; 0 when it has no built-ins at all.

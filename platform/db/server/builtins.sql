@@ -217,15 +217,24 @@ END $$;
 -- every number used as a text): at most 15 significant digits, as the
 -- embedded engine holds them, in plain digits; no needless zero before the
 -- decimal point, no trailing zeros; the session's decimal character.
-CREATE FUNCTION velor_host.velor_text(v numeric) RETURNS text
+CREATE FUNCTION velor_host.velor_text_digits(v numeric) RETURNS text
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT replace(regexp_replace(regexp_replace(
                trim_scale(CASE WHEN v = 0 THEN 0 ELSE round(v, 14 - floor(log(abs(v)))::integer) END)::text,
                '^(-?)0\.', '\1.'), '\.$', ''), '.', left(velor_host.numeric_characters(), 1))
 $$;
 
+-- Most numbers written as texts are codes: whole, and written as they are.
+-- Not STRICT (NULL gives NULL all the same) so that the planner inlines the
+-- whole-number case into the statement; the others take the rule above.
+CREATE FUNCTION velor_host.velor_text(v numeric) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN v = pg_catalog.trunc(v) AND abs(v) < 1e15 THEN pg_catalog.trunc(v)::text
+                ELSE velor_host.velor_text_digits(v) END
+$$;
+
 CREATE FUNCTION velor_host.velor_text(v double precision) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v::numeric) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT velor_host.velor_text(v::numeric) $$;
 
 CREATE FUNCTION velor_host.velor_text(v text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
