@@ -3,6 +3,7 @@
 #include "embedded/Backup.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "embedded/Internal.h"
+#include "embedded/StopPoint.h"
 
 #include "db/engine/Connection.h"
 #include "db/engine/DatabaseError.h"
@@ -242,10 +243,12 @@ void restoreDatabase(const QString& file, const QString& folder, const BackupPro
         fail(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(target.absolutePath())));
     // Built beside the target and moved into place whole: a restore stopped
     // half-way leaves no folder that opens as a database.
+    removeStoppedRestores(folder);
     QTemporaryDir building(target.absolutePath() + QStringLiteral("/.velor-restore-XXXXXX"));
     if (!building.isValid())
         fail(QStringLiteral("Não foi possível criar a pasta %1: %2.")
                  .arg(QDir::toNativeSeparators(folder), building.errorString()));
+    const FolderLock lock(building.path());
 
     const QStringList& schemas = schemaNames();
     QSet<QString> seen;
@@ -260,6 +263,7 @@ void restoreDatabase(const QString& file, const QString& folder, const BackupPro
         say(QStringLiteral("restaurando o esquema %1 (%2 de %3)").arg(schema).arg(seen.size()).arg(schemas.size()));
         if (!reader.copyTo(building.filePath(schema + QStringLiteral(".db")), size, digest))
             reader.damaged();
+        stopPoint("restaurar-copiando");
     }
     if (seen.size() != schemas.size() || !reader.atEnd())
         reader.damaged();

@@ -116,6 +116,11 @@ void moveIntoPlace(const QString& built, const QString& folder);
 // locks). True when a move into `folder` was finished.
 bool finishStoppedCreation(const QString& folder);
 
+// Removes the half-restored folders of stopped restores beside `folder`
+// (those no running restore locks): a restore moves its folder into place
+// whole, so what is left beside it never held a database.
+void removeStoppedRestores(const QString& folder);
+
 // True when a creation of `folder` stopped while moving its files in.
 bool creationStopped(const QString& folder);
 

@@ -42,12 +42,11 @@ QString absoluteTarget(const QString& folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-QStringList buildingFolders(const QString& folder)
+QStringList buildingFolders(const QString& folder, const QString& pattern = QStringLiteral(".velor-init-*"))
 {
     const QDir parent(QFileInfo(absoluteTarget(folder)).path());
     QStringList found;
-    for (const QString& name :
-         parent.entryList({QStringLiteral(".velor-init-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& name : parent.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         found << parent.filePath(name);
     return found;
 }
@@ -150,6 +149,16 @@ bool finishStoppedCreation(const QString& folder)
         // Another folder's stopped move is finished by that folder's init.
     }
     return finished;
+}
+
+void removeStoppedRestores(const QString& folder)
+{
+    for (const QString& building : buildingFolders(folder, QStringLiteral(".velor-restore-*"))) {
+        // A restore still running holds its folder's lock.
+        const FolderLock lock(building);
+        if (lock.held())
+            QDir(building).removeRecursively();
+    }
 }
 
 bool creationStopped(const QString& folder)

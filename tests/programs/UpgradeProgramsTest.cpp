@@ -53,9 +53,9 @@ void record(const QString& folder, int version)
     sqlite3_close(db);
 }
 
-QStringList leftovers(const QString& parent)
+QStringList leftovers(const QString& parent, const QString& pattern = ".velor-init-*")
 {
-    return QDir(parent).entryList({".velor-init-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(parent).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // A folder of the layout before the number was recorded (every build
@@ -165,6 +165,31 @@ TEST(FolderInit, AnInitKilledWhileMovingItsFilesInIsFinishedByTheNext)
     const ProgramRun twice = run({"init", "--db", folder});
     EXPECT_EQ(twice.code, 1);
     EXPECT_TRUE(twice.err.contains("já contém um banco de dados")) << twice.err.toStdString();
+}
+
+// A restore builds its folder beside the target and moves it in whole:
+// killed while copying, it leaves no target and a half-restored folder,
+// which the next restore beside it removes before it restores.
+TEST(FolderRestore, ARestoreKilledWhileCopyingLeavesNoTargetAndTheNextClearsItsRemains)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath("origem"), archive = dir.filePath("copia.velorbkp");
+    ASSERT_EQ(run({"init", "--db", source, "--demo", "30"}).code, 0);
+    ASSERT_EQ(run({"backup", "--db", source, archive}).code, 0);
+
+    const QString target = dir.filePath("restaurado");
+    const ProgramRun killed = killedAt("restaurar-copiando", {"restaurar", "--db", target, archive});
+    ASSERT_TRUE(killed.killed) << killed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target + "/velor.db"));
+    EXPECT_EQ(leftovers(dir.path(), ".velor-restore-*").size(), 1);
+
+    const ProgramRun restored = run({"restaurar", "--db", target, archive});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(leftovers(dir.path(), ".velor-restore-*").isEmpty());
+    const ProgramRun loads = run({"sql", "--db", target, "select count(*) n from velor_ven.romaneio"});
+    ASSERT_EQ(loads.code, 0) << loads.err.toStdString();
+    EXPECT_EQ(loads.out.split('\n').value(1).toInt(), 30) << loads.out.toStdString();
 }
 
 }  // namespace
