@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "update t set data = velor_host.stored_date(velor_host.sysdate()), n = 1"},
         TranslateCase{"insert into t (data, n) select data + 1, n from t",
                       "insert into t (data, n) select velor_host.stored_date(velor_host.velor_checked_date("
-                      "velor_host.day_count_of(data) + 1)), n from t"}));
+                      "velor_host.day_count_of(data) + 1)), n from t"},
+        // A compound query's columns are shared by its blocks: converted
+        // around the whole query.
+        TranslateCase{"insert into t (data, n) select data, n from t union all select sysdate, 1 from dual",
+                      "insert into t (data, n) SELECT velor_host.stored_date(velor_rows.c1), velor_rows.c2 FROM "
+                      "(select velor_host.day_count_of(data) AS \"data\", n from t union all select "
+                      "velor_host.sysdate(), 1 from velor_host.dual) velor_rows(c1, c2)"}));
 
 TEST(HostDialect, ParametersShareOneSlotPerNameWithoutRegardToCase)
 {

@@ -162,6 +162,18 @@ TEST_P(Fidelity, RownumLimitsWhatADeleteRemoves)
     EXPECT_EQ(printed("select codigo from velor_ven.carga order by codigo"), "1; 3");
 }
 
+// The rows of a compound query stored into a date column, each block's
+// dates as computed.
+TEST_P(Fidelity, ACompoundQueryStoresItsDates)
+{
+    EXPECT_EQ(m_conn->execute("insert into velor_ven.carga (codigo, nome, data) "
+                              "select codigo + 10, nome, data + 1.5 from velor_ven.carga where codigo = 1 "
+                              "union all select 12, 'Porco', to_date('05/03/2026 10:30', 'dd/mm/yyyy hh24:mi') from dual"),
+              2);
+    EXPECT_EQ(printed("select to_char(data, 'dd/mm/yyyy hh24:mi') from velor_ven.carga where codigo > 10 order by codigo"),
+              "17/12/2026 00:00; 05/03/2026 10:30");
+}
+
 TEST_P(Fidelity, DatesTakeTextsInTheSessionFormat)
 {
     // Compared, stored and bound: the text is read as a date, never compared as a text.

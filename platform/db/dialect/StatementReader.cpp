@@ -99,20 +99,38 @@ int Reader::insert(int p)
         return p + 1;
     }
     Block q;
-    const bool compound = [&] {
-        for (int k = p; k < size(); ++k)
-            if (word(k, "UNION") || word(k, "INTERSECT") || word(k, "MINUS") || word(k, "EXCEPT"))
-                return true;
-        return false;
-    }();
+    const int start = p;
     p = query(p, &q);
     // The rows of a query stored into the server's timestamps: each of the
     // query's date columns at the nearest second.
     if (m_server) {
-        for (int i = 0; i < int(targets.size()) && i < int(q.items.size()); ++i) {
+        const int columns = int(q.items.size());
+        bool dates = false;
+        for (int i = 0; i < int(targets.size()) && i < columns; ++i)
+            dates = dates || targets[i].stored == Stored::Timestamp;
+        if (!dates)
+            return p;
+        if (q.compound) {
+            // The blocks of a compound query share their columns: the
+            // conversion goes around the whole query, as a derived table.
+            QStringList names, values;
+            for (int i = 0; i < columns; ++i) {
+                if (q.items[i].first < 0)
+                    throw NotUnderstood{};
+                const QString name = QStringLiteral("velor_rows.c%1").arg(i + 1);
+                names << QStringLiteral("c%1").arg(i + 1);
+                values << (i < int(targets.size()) && targets[i].stored == Stored::Timestamp
+                               ? QStringLiteral("velor_host.stored_date(%1)").arg(name)
+                               : name);
+            }
+            wrap(start, p - 1, QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ("),
+                 QStringLiteral(") velor_rows(") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            return p;
+        }
+        for (int i = 0; i < int(targets.size()) && i < columns; ++i) {
             if (targets[i].stored != Stored::Timestamp)
                 continue;
-            if (compound || q.items[i].first < 0)
+            if (q.items[i].first < 0)
                 throw NotUnderstood{};
             // The name a converted column keeps does not matter here.
             static const QRegularExpression kept(QStringLiteral(" AS \"[^\"]*\"$"));
