@@ -8,9 +8,10 @@
 // a month under 150 ms, the month on the larger database at most 1.1 times
 // the month.
 //
-// Usage: bench_consulta [--plan]
+// Usage: bench_consulta [--plan] [--sql]
 // The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
-// or into a temporary folder. --plan prints the engine's query plan.
+// or into a temporary folder. --plan prints the engine's query plan, --sql
+// the statement as the engine runs it.
 
 #include "BenchDatabase.h"
 #include "CargasExpedidasSql.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,21 +99,28 @@ void copyFolder(const QString& from, const QString& to)
             throw std::runtime_error(("cannot copy " + name).toStdString());
 }
 
-// The best of five runs on `folder`; `plan` prints the engine's query plan
-// first.
-bench::Run timeStatement(const QString& folder, const bench::Period& period, bool plan)
+// The best of five runs on `folder`; `plan` prints the engine's query plan and
+// `sql` the statement as the engine runs it, first.
+bench::Run timeStatement(const QString& folder, const bench::Period& period, bool plan, bool sql = false)
 {
     auto conn = embedded::openDatabase(folder, "VELOR", "");
-    if (plan) {
+    if (plan || sql) {
         db::ParamValues params;
         params.set("data_inicial", {db::DataType::DateTime, period.from});
         params.set("data_final", {db::DataType::DateTime, period.to});
         params.set("sequencial_transportadora", {db::DataType::Float, 0.0});
         params.set("codigo_empresa", {db::DataType::Float, 0.0});
         params.set("codigo_veiculo", {db::DataType::Float, 0.0});
-        auto st = conn->prepare("explain query plan " + cargas::romaneioStatement().join(u'\n'), params);
-        while (st->step())
-            std::printf("  %s\n", qPrintable(st->value(3).toString()));
+        if (sql) {
+            // The newest of the connection's prepared statements.
+            const auto st = conn->prepare(cargas::romaneioStatement().join(u'\n'), params);
+            std::printf("%s\n", sqlite3_sql(sqlite3_next_stmt(conn->raw(), nullptr)));
+        }
+        if (plan) {
+            auto st = conn->prepare("explain query plan " + cargas::romaneioStatement().join(u'\n'), params);
+            while (st->step())
+                std::printf("  %s\n", qPrintable(st->value(3).toString()));
+        }
     }
     const bench::SessionConnection connection(std::move(conn));
     return bench::timeLoads(period, 5);
@@ -128,6 +138,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool plan = app.arguments().contains("--plan");
+    const bool sql = app.arguments().contains("--sql");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     try {
         const bench::BenchFolder root;
@@ -143,7 +154,7 @@ int main(int argc, char** argv)
         }
 
         const bench::Period month = bench::month();
-        const bench::Run monthRun = timeStatement(large, month, plan);
+        const bench::Run monthRun = timeStatement(large, month, plan, sql);
         print("one month", monthRun);
         const bench::Run yearRun = timeStatement(large, bench::year(), false);
         print("one year", yearRun);

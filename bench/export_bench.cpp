@@ -1,16 +1,34 @@
 // Grid export of 20,000 rows by 25 columns to .xlsx and .xls, beside
-// libxlsxwriter writing the same cells directly, measured in one run.
+// libxlsxwriter writing the same cells directly, measured in one run; then
+// `velor consulta` for a year of the large demo database to CSV and .xlsx,
+// each a whole process with its peak memory, beside the statement alone.
+// Targets for the command: at most 1.3 times the statement, 50 MB.
+//
+// The large database is built once into $VELOR_BENCH_DIR/grande (kept for
+// later runs) or into a temporary folder.
+#include "BenchDatabase.h"
+
+#include "db/engine/DayCount.h"
 #include "spreadsheet/Sheet.h"
 #include "spreadsheet/XlsWriter.h"
 #include "spreadsheet/XlsxWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -91,10 +109,103 @@ double bestOf3(F f)
     return best;
 }
 
+struct ProcessRun {
+    double ms = 0;
+    long peakKb = 0;
+};
+
+// The bench run as "bench_export --measure PROGRAM ARGS...": runs PROGRAM,
+// its standard output thrown away, and prints its time in ms and its peak
+// resident memory in KiB. A process started by a large one would count the
+// large one's pages as its own, so this small one starts the program.
+int measureChild(char** argv)
+{
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return 1;
+    std::printf("%f %ld\n", double(t.nsecsElapsed()) / 1e6, usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// `velor` with `args`: its time and peak resident memory. Throws when it
+// fails.
+ProcessRun runVelor(const QStringList& args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), QStringList{"--measure", QStringLiteral(VELOR_CLI)} + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("velor failed: " + args.join(u' ').toStdString());
+    const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        throw std::runtime_error("no figures from velor " + args.join(u' ').toStdString());
+    return {figures[0].toDouble(), figures[1].toLong()};
+}
+
+// The best time of three runs, with the largest peak memory.
+ProcessRun bestRunOf3(const QStringList& args)
+{
+    ProcessRun best{1e300, 0};
+    for (int i = 0; i < 3; ++i) {
+        const ProcessRun r = runVelor(args);
+        best = {std::min(best.ms, r.ms), std::max(best.peakKb, r.peakKb)};
+    }
+    return best;
+}
+
+QString dayText(double dayCount)
+{
+    return db::fromDayCount(dayCount).date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The command for a year beside the statement alone; false when outside
+// its targets.
+bool benchConsulta(const QTemporaryDir& dir)
+{
+    const bench::BenchFolder root;
+    const QString large = root.path("grande");
+    bench::ensureLargeDatabase(large);
+    const bench::Period year = bench::year();
+    qint64 statement = 0;
+    {
+        const bench::SessionConnection connection(embedded::openDatabase(large, "VELOR", ""));
+        statement = bench::timeLoads(year, 3).ms;
+    }
+    const QStringList period = {"consulta", "--db",  large,           "--empresa", "0",
+                                "--de",     dayText(year.from), "--ate", dayText(year.to)};
+    const ProcessRun baseline = bestRunOf3({"--version"});
+    const ProcessRun csv = bestRunOf3(period + QStringList{"--csv", dir.filePath("ano.csv")});
+    const ProcessRun xlsx = bestRunOf3(period + QStringList{"--xlsx", dir.filePath("ano.xlsx")});
+    std::printf("\nvelor consulta for a year, best of 3 (peak memory)\n");
+    std::printf("the statement alone:    %8lld ms\n", static_cast<long long>(statement));
+    std::printf("velor --version:        %8.1f ms  (%ld MB)\n", baseline.ms, baseline.peakKb / 1024);
+    bool ok = true;
+    for (const auto& [name, run] : {std::pair{"to CSV: ", csv}, std::pair{"to .xlsx:", xlsx}}) {
+        const double ratio = run.ms / double(std::max<qint64>(statement, 1));
+        std::printf("velor consulta %s  %8.1f ms  (%ld MB)  ratio to the statement %.2f\n", name, run.ms,
+                    run.peakKb / 1024, ratio);
+        ok = ok && ratio <= 1.3 && run.peakKb <= 50 * 1024;
+    }
+    std::printf("%s (whole process <= 1.3 x the statement, peak memory <= 50 MB)\n",
+                ok ? "within targets" : "OUTSIDE TARGETS");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0)
+        return measureChild(argv + 2);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const spreadsheet::Sheet sheet = makeSheet();
@@ -105,5 +216,10 @@ int main(int argc, char** argv)
     std::printf("libxlsxwriter directly: %8.1f ms\n", direct);
     std::printf("export to .xlsx:        %8.1f ms  (ratio %.2f)\n", xlsx, xlsx / direct);
     std::printf("export to .xls:         %8.1f ms  (ratio %.2f)\n", xls, xls / direct);
-    return 0;
+    try {
+        return benchConsulta(dir) ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
 }

@@ -7,6 +7,7 @@
 #include "db/dataset/Database.h"
 #include "db/dataset/Query.h"
 #include "db/dataset/Session.h"
+#include "db/embedded/SqliteConnection.h"
 #include "db/engine/Connection.h"
 #include "embedded/EmbeddedDatabase.h"
 
@@ -123,6 +124,10 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         // The session set-up of the library's own connection: the month names
         // of MES_ANO_EXTENSO follow its date language.
         database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
+        // The rows are read once and written as they come: the engine keeps
+        // little of the files in memory.
+        if (auto* embedded = dynamic_cast<db::SqliteConnection*>(&database.connection()))
+            embedded->preferLowMemory();
 
         db::Query q;
         q.setUniDirectional(true);

@@ -27,9 +27,13 @@ QString cellText(const RomaneioColumn& c, const QVariant& value)
     switch (c.kind) {
     case ColumnKind::Text:
         return value.toString();
-    case ColumnKind::Date:
-        return value.toDouble() > 0 ? db::fromDayCount(value.toDouble()).date().toString(QStringLiteral("dd/MM/yyyy"))
-                                    : QString();
+    case ColumnKind::Date: {
+        // The calendar day alone: no time zone is looked up for it.
+        if (value.toDouble() <= 0)
+            return {};
+        const db::CivilTime c = db::civilFromDayCount(value.toDouble());
+        return QDate(c.year, c.month, c.day).toString(QStringLiteral("dd/MM/yyyy"));
+    }
     case ColumnKind::Integer:
         return QString::number(std::llround(value.toDouble()));
     case ColumnKind::Number:

@@ -14,6 +14,8 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 // ---------------------------------------------------------------- host errors
@@ -500,10 +502,6 @@ std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const 
         if (src != SQLITE_DONE)
             throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))),
                                 {}, src);
-        // A page cache per schema that holds a year's working set of the
-        // largest schema (orders, items, invoices: about 60 MB on a database
-        // of 20,000 loads); pages are only taken as they are read.
-        conn->exec(QStringLiteral("PRAGMA \"%1\".cache_size = -131072;").arg(s));
         if (!folder.isEmpty() && !create) {
             // A file that is not a database, or one without a single table,
             // is refused now rather than at the first statement.
@@ -523,6 +521,10 @@ std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const 
                     QStringLiteral("O arquivo de banco de dados %1 está vazio.").arg(QDir::toNativeSeparators(file)));
         }
     }
+    // A page cache per schema that holds a year's working set of the largest
+    // schema (orders, items, invoices: about 60 MB on a database of 20,000
+    // loads); pages are only taken as they are read.
+    conn->setPageCacheLimit(131072);
     // Sorts and groupings of large results stay in memory.
     conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
     // The host database compares LIKE patterns with case. DUAL belongs to the
@@ -534,6 +536,19 @@ std::unique_ptr<SqliteConnection> Connection::open(const QString& folder, const 
     sqlite3_create_function_v2(conn->raw(), "VELOR_TOO_MANY_ROWS", 0, SQLITE_UTF8, nullptr, fnTooManyRows, nullptr,
                                nullptr, nullptr);
     return conn;
+}
+
+void SqliteConnection::setPageCacheLimit(int kib)
+{
+    for (const QString& s : m_schemas)
+        exec(QStringLiteral("PRAGMA %1.cache_size = -%2;")
+                 .arg(dialect::quotedName(s), QString::number(std::max(kib, 1))));
+}
+
+void SqliteConnection::preferLowMemory()
+{
+    setPageCacheLimit(1024);
+    exec(QStringLiteral("PRAGMA temp_store = FILE;"));
 }
 
 void SqliteConnection::registerFunction(const QString& name, int argCount, FunctionFn fn)

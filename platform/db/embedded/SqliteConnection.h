@@ -78,6 +78,13 @@ public:
     // sqlite3_step with the wait watcher told while it runs.
     int timedStep(sqlite3_stmt* stmt);
 
+    // For a connection that reads its rows once (an export): a small page
+    // cache per schema and sorts in temporary files, so that its memory stays
+    // low whatever the period. The default cache holds a year's working set
+    // for statements run again and again (a screen); a single pass reads each
+    // page about once and gains nothing from it.
+    void preferLowMemory();
+
 private:
     friend class Connection;
     SqliteConnection(sqlite3* db, QString folder);
@@ -96,6 +103,8 @@ private:
     RoleCheckFn m_roleCheck;
     std::unique_ptr<EmbeddedWait> m_wait;
     QSet<QString> m_sizeChecked;  // "SCHEMA.TABLE" whose declared sizes are checked
+
+    void setPageCacheLimit(int kib);
 };
 
 }  // namespace db
