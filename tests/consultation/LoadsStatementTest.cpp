@@ -318,12 +318,13 @@ TEST_P(LoadsWeightChangeTest, WeightsFollowItemsAndProducts)
     for (q.first(); !q.eof(); q.next()) {
         const int r = int(q.fieldByName("SEQUENCIAL_ROMANEIO").asInteger());
         // Load 1004 has no weighable item whatever the change.
-        const Num expected = r == 1001   ? c.w1001
-                             : r == 1002 ? c.w1002
-                             : r == 1005 ? c.w1005
-                             : r == 1003 ? c.w1003
-                                         : kNull;
-        expectNum(q, "PESO_BRUTO", expected, r);
+        static const Num kNoWeight;
+        const Num* expected = r == 1001   ? &c.w1001
+                              : r == 1002 ? &c.w1002
+                              : r == 1005 ? &c.w1005
+                              : r == 1003 ? &c.w1003
+                                          : &kNoWeight;
+        expectNum(q, "PESO_BRUTO", *expected, r);
     }
 }
 
