@@ -7,7 +7,6 @@
 #include "db/dataset/Database.h"
 #include "db/dataset/Query.h"
 #include "db/dataset/Session.h"
-#include "db/embedded/SqliteConnection.h"
 #include "db/engine/Connection.h"
 #include "embedded/EmbeddedDatabase.h"
 
@@ -126,8 +125,7 @@ int cmdConsulta(const QStringList& args, QTextStream& out, QTextStream& err)
         database.connection().callProcedure(QStringLiteral("VELOR.SET_NLS_PARAMETERS"), {});
         // The rows are read once and written as they come: the engine keeps
         // little of the files in memory.
-        if (auto* embedded = dynamic_cast<db::SqliteConnection*>(&database.connection()))
-            embedded->preferLowMemory();
+        database.connection().preferLowMemory();
 
         db::Query q;
         q.setUniDirectional(true);

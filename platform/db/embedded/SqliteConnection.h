@@ -78,12 +78,11 @@ public:
     // sqlite3_step with the wait watcher told while it runs.
     int timedStep(sqlite3_stmt* stmt);
 
-    // For a connection that reads its rows once (an export): a small page
-    // cache per schema and sorts in temporary files, so that its memory stays
-    // low whatever the period. The default cache holds a year's working set
-    // for statements run again and again (a screen); a single pass reads each
-    // page about once and gains nothing from it.
-    void preferLowMemory();
+    // A small page cache per schema and sorts in temporary files. The
+    // default cache holds a year's working set for statements run again and
+    // again (a screen); a single pass reads each page about once and gains
+    // nothing from it.
+    void preferLowMemory() override;
 
 private:
     friend class Connection;

@@ -139,6 +139,12 @@ public:
     // Calls a stored procedure directly.
     virtual void callProcedure(const QString& name, const QVariantList& args) = 0;
 
+    // For a connection that reads its rows once (an export): the engine
+    // keeps little of the database in memory, whatever the period. By
+    // default an engine may hold a working set for statements run again and
+    // again (a screen); the server holds its own.
+    virtual void preferLowMemory() {}
+
     // Asks the statement running on this connection to stop: it then fails
     // with ORA-01013 and the connection stays usable. Safe to call from any
     // thread and from a wait watcher; without a running statement it does
