@@ -3,6 +3,7 @@
 #include "grid/DisplayFormat.h"
 #include "printkit/RDprint.h"
 
+#include <algorithm>
 #include <exception>
 
 void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, const LayoutFormulario& formulario,
@@ -16,11 +17,12 @@ void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, const LayoutFormula
         rd.Abrir();
         const QList<db::Query::Bookmark> selecionadas = tela.DBGrid1SelectedRows();
         db::Query& fretes = tela.Q_Fretes();
+        LeiturasDaExecucao leituras(tela);
         for (qsizetype i = 0; i < selecionadas.size(); ++i) {
             fretes.gotoBookmark(selecionadas.at(i));
             if (i > 0)
                 rd.NovaPagina();
-            layout(tela);
+            layout(tela, leituras);
         }
     } catch (...) {
         erro = std::current_exception();
@@ -32,18 +34,90 @@ void ExecutarImpressaoFretes(TF_Fretes_CTRC* const* FormRef, const LayoutFormula
         std::rethrow_exception(erro);
 }
 
-namespace {
-
-// Re-opens Q_PropriedadeRural on the property whose id is in `campoId`.
-db::Query& AbrirPropriedade(TF_Fretes_CTRC& tela, const QString& campoId)
+const DadosParte& LeiturasDaExecucao::propriedade(double id)
 {
-    const double id = tela.Q_Fretes().fieldByName(campoId).asFloat();
-    db::Query& p = tela.Q_PropriedadeRural();
+    const auto kept = m_propriedades.constFind(id);
+    if (kept != m_propriedades.constEnd())
+        return *kept;
+    db::Query& p = m_tela.Q_PropriedadeRural();
     p.close();
     p.paramByName(QStringLiteral("Propriedade")).setAsFloat(id);
     p.open();
-    return p;
+    return *m_propriedades.insert(id, {Texto(p, QStringLiteral("Propriedade")), Texto(p, QStringLiteral("Cidade")),
+                                       Texto(p, QStringLiteral("UF")), Texto(p, QStringLiteral("CPF")),
+                                       Texto(p, QStringLiteral("Inscricao"))});
 }
+
+QString LeiturasDaExecucao::especieCobranca(double sequencialNotaFrete)
+{
+    if (!m_especies) {
+        db::Query& fretes = m_tela.Q_Fretes();
+        QList<double> notas;
+        if (const db::Field* f = fretes.findField(QStringLiteral("SEQUENCIAL_NOTA_SAIDA_FRETE"))) {
+            const int campo = f->index();
+            for (const db::Query::Bookmark b : m_tela.DBGrid1SelectedRows())
+                notas << fretes.valueAt(b, campo).toDouble();
+        }
+        QHash<double, QString> especies = EspeciesCobrancaFrete(notas);
+        for (const double nota : notas)
+            if (!especies.contains(nota))
+                especies.insert(nota, QStringLiteral("AV"));
+        m_especies = std::move(especies);
+    }
+    const auto kept = m_especies->constFind(sequencialNotaFrete);
+    if (kept != m_especies->constEnd())
+        return *kept;
+    const QString especie = EspeciesCobrancaFrete({sequencialNotaFrete})
+                                .value(sequencialNotaFrete, QStringLiteral("AV"));
+    m_especies->insert(sequencialNotaFrete, especie);
+    return especie;
+}
+
+QHash<double, QString> EspeciesCobrancaFrete(const QList<double>& sequenciaisNotaFrete)
+{
+    constexpr qsizetype kFatia = 200;
+    QHash<double, QString> especies;
+    // The invoices go to the database in slices of a bounded size: one
+    // statement per slice, not per document.
+    QList<double> unicas = sequenciaisNotaFrete;
+    std::sort(unicas.begin(), unicas.end());
+    unicas.erase(std::unique(unicas.begin(), unicas.end()), unicas.end());
+    for (qsizetype inicio = 0; inicio < unicas.size(); inicio += kFatia) {
+        const qsizetype n = std::min(kFatia, unicas.size() - inicio);
+        QStringList nomes;
+        for (qsizetype i = 0; i < n; ++i)
+            nomes << QStringLiteral(":NOTA%1").arg(i);
+        db::Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines({
+            QStringLiteral("SELECT RC.SEQUENCIAL_NOTA_SAIDA, EC.TIPO"),
+            QStringLiteral("  FROM VELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RC,"),
+            QStringLiteral("       VELOR_FIN.ESPECIE_COBRANCA EC,"),
+            QStringLiteral("       VELOR_FIN.TITULO_RECEBER TR"),
+            QStringLiteral(" WHERE TR.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
+            QStringLiteral("   AND TR.SEQUENCIAL_TITULO_RECEBER = RC.SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral("   AND RC.SEQUENCIAL_NOTA_SAIDA IN (%1)").arg(nomes.join(u',')),
+            // An invoice with receivables of several kinds takes the first
+            // kind in this order, the same on every engine.
+            QStringLiteral(" ORDER BY RC.SEQUENCIAL_NOTA_SAIDA, EC.TIPO"),
+        });
+        for (qsizetype i = 0; i < n; ++i)
+            q.paramByName(QStringLiteral("NOTA%1").arg(i)).setAsFloat(unicas.at(inicio + i));
+        db::Field* nota = nullptr;
+        db::Field* tipo = nullptr;
+        for (q.open(); !q.eof(); q.next()) {
+            if (!nota) {
+                nota = &q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
+                tipo = &q.fieldByName(QStringLiteral("TIPO"));
+            }
+            const double chave = nota->asFloat();
+            if (!especies.contains(chave))  // the first kind in order
+                especies.insert(chave, tipo->asString());
+        }
+    }
+    return especies;
+}
+
+namespace {
 
 // The typed delivery value unless it is null, else the fallback.
 QString Entrega(db::Query& fretes, const QString& campo, const QString& alternativa)
@@ -54,14 +128,11 @@ QString Entrega(db::Query& fretes, const QString& campo, const QString& alternat
 
 }  // namespace
 
-DadosParte DadosRemetente(TF_Fretes_CTRC& tela)
+DadosParte DadosRemetente(TF_Fretes_CTRC& tela, LeiturasDaExecucao& leituras)
 {
     db::Query& fr = tela.Q_Fretes();
-    if (fr.fieldByName(QStringLiteral("PROPRIEDADE_RURAL_REMETENTE")).asFloat() == 1) {
-        db::Query& p = AbrirPropriedade(tela, QStringLiteral("ID_PROPRIEDADE_REMETENTE"));
-        return {Texto(p, QStringLiteral("Propriedade")), Texto(p, QStringLiteral("Cidade")),
-                Texto(p, QStringLiteral("UF")), Texto(p, QStringLiteral("CPF")), Texto(p, QStringLiteral("Inscricao"))};
-    }
+    if (fr.fieldByName(QStringLiteral("PROPRIEDADE_RURAL_REMETENTE")).asFloat() == 1)
+        return leituras.propriedade(fr.fieldByName(QStringLiteral("ID_PROPRIEDADE_REMETENTE")).asFloat());
     return {Texto(fr, QStringLiteral("END_REMETENTE")), Texto(fr, QStringLiteral("CID_REMETENTE")),
             Texto(fr, QStringLiteral("UF_REMETENTE")), Texto(fr, QStringLiteral("CPF_CNPJ_REMETENTE")),
             Texto(fr, QStringLiteral("RG_INSC_REMETENTE"))};
@@ -72,17 +143,17 @@ bool DestinatarioRural(db::Query& fretes)
     return fretes.fieldByName(QStringLiteral("PROPRIEDADE_RURAL_DESTINATARIO")).asFloat() == 1;
 }
 
-DadosParte DadosDestinatario(TF_Fretes_CTRC& tela)
+DadosParte DadosDestinatario(TF_Fretes_CTRC& tela, LeiturasDaExecucao& leituras)
 {
     db::Query& fr = tela.Q_Fretes();
     const QString endereco = QStringLiteral("ENDERECO_DESTINATARIO");
     const QString cidade = QStringLiteral("CIDADE_DESTINATARIO");
     const QString uf = QStringLiteral("UF_DESTINATARIO");
     if (DestinatarioRural(fr)) {
-        db::Query& p = AbrirPropriedade(tela, QStringLiteral("ID_PROPRIEDADE_DESTINATARIO"));
-        return {Entrega(fr, endereco, Texto(p, QStringLiteral("Propriedade"))),
-                Entrega(fr, cidade, Texto(p, QStringLiteral("Cidade"))), Entrega(fr, uf, Texto(p, QStringLiteral("UF"))),
-                Texto(p, QStringLiteral("CPF")), Texto(p, QStringLiteral("Inscricao"))};
+        const DadosParte& p = leituras.propriedade(
+            fr.fieldByName(QStringLiteral("ID_PROPRIEDADE_DESTINATARIO")).asFloat());
+        return {Entrega(fr, endereco, p.endereco), Entrega(fr, cidade, p.cidade), Entrega(fr, uf, p.uf), p.cpfCnpj,
+                p.inscricao};
     }
     return {Entrega(fr, endereco, Texto(fr, QStringLiteral("END_DESTIN"))),
             Entrega(fr, cidade, Texto(fr, QStringLiteral("CID_DESTIN"))),

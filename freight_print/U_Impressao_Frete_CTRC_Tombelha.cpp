@@ -6,27 +6,7 @@
 
 QString EspecieCobrancaFrete(double sequencialNotaFrete)
 {
-    db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({
-        QStringLiteral("SELECT DISTINCT TMP.tipo"),
-        QStringLiteral(" FROM ( "),
-        QStringLiteral("SELECT EC.TIPO "),
-        QStringLiteral("   FROM VELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RC,"),
-        QStringLiteral("   VELOR_FIN.ESPECIE_COBRANCA EC,     "),
-        QStringLiteral("VELOR_FIN.TITULO_RECEBER TR    "),
-        QStringLiteral("  WHERE TR.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA "),
-        QStringLiteral("    AND TR.SEQUENCIAL_TITULO_RECEBER = RC.SEQUENCIAL_TITULO_RECEBER  "),
-        QStringLiteral("    AND RC.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_FRETE  ) TMP"),
-        // An invoice with receivables of several kinds marks the box of the
-        // first kind in this order, the same on every engine.
-        QStringLiteral(" ORDER BY TMP.tipo"),
-    });
-    q.paramByName(QStringLiteral("SEQUENCIAL_NOTA_FRETE")).setAsFloat(sequencialNotaFrete);
-    q.open();
-    if (q.isEmpty())
-        return QStringLiteral("AV");
-    q.first();
-    return q.fieldByName(QStringLiteral("TIPO")).asString();
+    return EspeciesCobrancaFrete({sequencialNotaFrete}).value(sequencialNotaFrete, QStringLiteral("AV"));
 }
 
 int ColunaQuemPaga(const QString& especie, long long quemPaga)
@@ -36,22 +16,24 @@ int ColunaQuemPaga(const QString& especie, long long quemPaga)
     return quemPaga == 0 ? 50 : 57;
 }
 
-void ImprimirDocumentoTombelha(TF_Fretes_CTRC& tela)
+void ImprimirDocumentoTombelha(TF_Fretes_CTRC& tela, LeiturasDaExecucao& leituras)
 {
     db::Query& fr = tela.Q_Fretes();
     printkit::TRDprint& rd = tela.RDprint1();
-    const QString especie =
-        EspecieCobrancaFrete(fr.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA_FRETE")).asFloat());
+    const QString especie = leituras.especieCobranca(
+        fr.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA_FRETE")).asFloat());
 
     auto texto = [&](const char* campo) { return Texto(fr, QLatin1String(campo)); };
-    auto mascara = [&](const char* campo, const char* m) { return Mascara(fr, QLatin1String(campo), QLatin1String(m)); };
+    auto mascara = [&](const char* campo, const char* m) {
+        return Mascara(fr, QLatin1String(campo), QLatin1String(m));
+    };
 
     rd.ImpF(2, 120, texto("CODIGO_NATUREZA_OPERACAO"));
     rd.ImpF(3, 120, mascara("NUMERO_CTRC", "000000"));
     rd.ImpF(4, 120, texto("DATA_EMISSAO"));
 
-    const DadosParte remetente = DadosRemetente(tela);
-    const DadosParte destinatario = DadosDestinatario(tela);
+    const DadosParte remetente = DadosRemetente(tela, leituras);
+    const DadosParte destinatario = DadosDestinatario(tela, leituras);
     rd.ImpF(8, 12, texto("NOME_REMETENTE"));
     rd.ImpF(8, 81, texto("NOME_DESTINATARIO"));
     rd.ImpF(9, 12, remetente.endereco);

@@ -7,14 +7,16 @@
 using printkit::TFonte;
 using printkit::TFonteOpcao;
 
-void ImprimirDocumentoVarzelo(TF_Fretes_CTRC& tela)
+void ImprimirDocumentoVarzelo(TF_Fretes_CTRC& tela, LeiturasDaExecucao& leituras)
 {
     db::Query& fr = tela.Q_Fretes();
     printkit::TRDprint& rd = tela.RDprint1();
     const TFonte c10 = TFonteOpcao::comp10;
     const TFonte c17 = TFonteOpcao::comp17;
     auto texto = [&](const char* campo) { return Texto(fr, QLatin1String(campo)); };
-    auto mascara = [&](const char* campo, const char* m) { return Mascara(fr, QLatin1String(campo), QLatin1String(m)); };
+    auto mascara = [&](const char* campo, const char* m) {
+        return Mascara(fr, QLatin1String(campo), QLatin1String(m));
+    };
 
     rd.ImpF(6, 86, texto("CODIGO_NATUREZA_OPERACAO"), c10);
     const QString emissao = texto("DATA_EMISSAO");
@@ -22,7 +24,7 @@ void ImprimirDocumentoVarzelo(TF_Fretes_CTRC& tela)
     rd.ImpF(8, 90, emissao.mid(3, 2), c10);
     rd.ImpF(8, 97, emissao.mid(6, 4), c10);
 
-    const DadosParte remetente = DadosRemetente(tela);
+    const DadosParte remetente = DadosRemetente(tela, leituras);
     rd.ImpF(10, 11, texto("NOME_REMETENTE"), c10);
     rd.ImpF(12, 11, remetente.endereco, c10);
     rd.ImpF(13, 11, remetente.cidade, c10);
@@ -30,7 +32,7 @@ void ImprimirDocumentoVarzelo(TF_Fretes_CTRC& tela)
     rd.ImpF(14, 11, remetente.cpfCnpj, c10);
     rd.ImpF(15, 11, remetente.inscricao, c10);
 
-    const DadosParte destinatario = DadosDestinatario(tela);
+    const DadosParte destinatario = DadosDestinatario(tela, leituras);
     rd.ImpF(17, 11, texto("NOME_DESTINATARIO"), c10);
     rd.ImpF(19, 11, destinatario.endereco, c10);
     rd.ImpF(20, 11, destinatario.cidade, c10);

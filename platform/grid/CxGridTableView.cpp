@@ -7,9 +7,11 @@
 
 #include "gui/Application.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace grid {
 namespace {
 // Width the suite gives a column declared without one.
 constexpr int kDefaultWidth = 64;
-} // namespace
+}  // namespace
 
 TcxGridDBTableView::TcxGridDBTableView(QWidget* parent) : QWidget(parent)
 {
@@ -54,7 +56,11 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent) : QWidget(parent)
     connect(inner, &QScrollBar::valueChanged, m_hbar, &QScrollBar::setValue);
     connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
-    m_footer->textOf = [this](int logical) { return footerText(columnAt(logical)); };
+    m_footer->textOf = [this](int logical) { return shownFooterText(columnAt(logical)); };
+    m_reader = new QTimer(this);
+    m_reader->setSingleShot(true);
+    m_reader->setInterval(0);
+    connect(m_reader, &QTimer::timeout, this, [this] { readSlice(); });
     m_footer->alignmentOf = [this](int logical) -> Qt::Alignment {
         const TcxGridColumn* c = columnAt(logical);
         return c && c->def().Alignment ? c->def().Alignment : Qt::Alignment(Qt::AlignRight);
@@ -90,6 +96,7 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent) : QWidget(parent)
     QueryModel& model = m_site->model();
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
         invalidateSummaries();
+        startReading();
         m_layingOut = true;
         for (int i = 0; i < int(m_order.size()); ++i)
             if (m_order[i]->minWidth() > 0 && m_site->columnWidth(i) < m_order[i]->minWidth())
@@ -163,8 +170,8 @@ void TcxGridDBTableView::rebuildColumns()
     for (const TcxGridColumn* c : m_order) {
         const TcxColumnDef& d = c->def();
         const int width = d.Width >= 0 ? std::max(d.Width, c->minWidth()) : kDefaultWidth;
-        fields.append(FieldColumn{d.FieldName, d.Caption, d.DisplayFormat, width, d.Visible, d.Alignment,
-                                  d.HeaderAlignment});
+        fields.append(
+            FieldColumn{d.FieldName, d.Caption, d.DisplayFormat, width, d.Visible, d.Alignment, d.HeaderAlignment});
         bandOf.push_back(m_bandCaptions.isEmpty() ? -1 : c->bandIndex());
         captions << d.Caption;
     }
@@ -178,6 +185,7 @@ void TcxGridDBTableView::rebuildColumns()
 void TcxGridDBTableView::setFooterVisible(bool on)
 {
     m_footer->setVisible(on);
+    startReading();
 }
 
 bool TcxGridDBTableView::footerVisible() const
@@ -291,7 +299,8 @@ void TcxGridDBTableView::ApplyBestFit()
             w = std::max(w, 24);
         else
             for (int r = 0; r < rows; ++r)
-                w = std::max(w, cellFm.horizontalAdvance(model.data(model.index(r, i), Qt::DisplayRole).toString()) + 10);
+                w = std::max(w,
+                             cellFm.horizontalAdvance(model.data(model.index(r, i), Qt::DisplayRole).toString()) + 10);
         w = std::max(w, c->minWidth());
         c->storeWidth(w);
         m_site->setColumnWidth(i, w);
@@ -346,28 +355,123 @@ QString TcxGridDBTableView::DisplayText(int row, const TcxGridColumn* column) co
 
 void TcxGridDBTableView::invalidateSummaries()
 {
-    m_summaries.assign(m_order.size(), std::nullopt);
+    m_running.clear();
+    m_runningBound = false;
+    m_summed = 0;
     m_footer->update();
+}
+
+void TcxGridDBTableView::addReadRows() const
+{
+    db::Query* q = dataSet();
+    if (!q || !q->active())
+        return;
+    if (!m_runningBound) {
+        m_running.assign(m_order.size(), {});
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            const TcxGridColumn* c = m_order[i];
+            if (c->summaryKind() == TcxSummaryKind::skNone)
+                continue;
+            if (const db::Field* f = q->findField(c->summaryFieldName()))
+                m_running[i] = {c->summaryKind(), f->index(), 0};
+        }
+        m_runningBound = true;
+        m_summed = 0;
+    }
+    // Row by row in the result's order, as a sum over the whole result
+    // would add them: nulls skipped, texts read as numbers.
+    const int read = q->fetchedCount();
+    for (; m_summed < read; ++m_summed)
+        for (RunningSummary& r : m_running)
+            if (r.kind == TcxSummaryKind::skSum && r.field >= 0) {
+                const QVariant v = q->valueAt(m_summed, r.field);
+                if (!v.isNull())
+                    r.sum += v.toDouble();
+            }
 }
 
 std::optional<double> TcxGridDBTableView::footerValue(const TcxGridColumn* column) const
 {
     const auto it = std::find(m_order.begin(), m_order.end(), column);
     db::Query* q = dataSet();
-    if (it == m_order.end() || !q)
+    if (it == m_order.end() || !q || !q->active() || column->summaryKind() == TcxSummaryKind::skNone)
         return std::nullopt;
-    const size_t i = size_t(it - m_order.begin());
-    if (m_summaries.size() != m_order.size())
-        m_summaries.assign(m_order.size(), std::nullopt);
-    if (!m_summaries[i])
-        m_summaries[i] = computeSummary(*q, column->summaryFieldName(), column->summaryKind());
-    return *m_summaries[i];
+    q->recordCount();  // every row
+    addReadRows();
+    const RunningSummary& r = m_running[size_t(it - m_order.begin())];
+    if (r.field < 0)
+        return std::nullopt;
+    return r.kind == TcxSummaryKind::skCount ? double(q->fetchedCount()) : r.sum;
 }
 
 QString TcxGridDBTableView::footerText(const TcxGridColumn* column) const
 {
     const std::optional<double> v = column ? footerValue(column) : std::nullopt;
     return v ? summaryText(column->summaryFormat(), *v) : QString();
+}
+
+QString TcxGridDBTableView::shownFooterText(const TcxGridColumn* column) const
+{
+    db::Query* q = dataSet();
+    if (!column || column->summaryKind() == TcxSummaryKind::skNone || !q || !q->active())
+        return {};
+    if (!q->fetchedAll()) {
+        addReadRows();
+        const auto it = std::find(m_order.begin(), m_order.end(), column);
+        const bool known = it != m_order.end() && m_running[size_t(it - m_order.begin())].field >= 0;
+        return known ? QStringLiteral(u"…") : QString();
+    }
+    return footerText(column);
+}
+
+bool TcxGridDBTableView::readingRest() const
+{
+    return m_reader->isActive();
+}
+
+bool TcxGridDBTableView::wantsEveryRow() const
+{
+    db::Query* q = dataSet();
+    if (!footerVisible() || !q || !q->active() || q->fetchedAll() || q->uniDirectional())
+        return false;
+    return std::any_of(m_columns.begin(), m_columns.end(),
+                       [](const TcxGridColumn* c) { return c->summaryKind() != TcxSummaryKind::skNone; });
+}
+
+void TcxGridDBTableView::startReading()
+{
+    if (m_reader->isActive() || !wantsEveryRow())
+        return;
+    m_site->viewport()->setCursor(Qt::BusyCursor);
+    m_reader->start();
+}
+
+void TcxGridDBTableView::readSlice()
+{
+    bool failed = false;
+    if (wantsEveryRow()) {
+        db::Query* q = dataSet();
+        failed = !gui::LibraryApplication::instance().guard(this, [&] {
+            // The rows wait for the view to ask for them, or for the last
+            // slice: the view is laid out and repainted once, not per slice.
+            m_site->model().readAhead([&] {
+                QElapsedTimer slice;
+                slice.start();
+                do
+                    q->fetchMore(kReadStep);
+                while (!q->fetchedAll() && slice.elapsed() < kReadSliceMs);
+            });
+            addReadRows();
+        });
+    }
+    // A failed read is not retried: the footer keeps "…" until a new search.
+    if (!failed && wantsEveryRow()) {
+        m_reader->start();
+        return;
+    }
+    m_site->model().showFetched();
+    m_site->viewport()->unsetCursor();
+    m_footer->update();
 }
 
 int TcxGridDBTableView::focusedRow() const
@@ -433,4 +537,4 @@ QRect TcxGridDBBandedTableView::bandRect(int band) const
     return header()->bandRect(band);
 }
 
-} // namespace grid
+}  // namespace grid

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QScrollBar;
+class QTimer;
 
 namespace grid {
 
@@ -24,7 +25,7 @@ class FooterRow;
 // What the custom drawing hook may change for one data cell before it is
 // painted: its text, colours and font. `Selected` is the focused row.
 struct TcxCustomDrawCell {
-    int Row = -1;                      // record index
+    int Row = -1;  // record index
     TcxGridColumn* Column = nullptr;
     bool Selected = false;
     QString Text;
@@ -39,6 +40,12 @@ struct TcxCustomDrawCell {
 // current record both ways, a footer of summaries over all records, styles,
 // a custom drawing hook and check-box columns. Its export gives the visible
 // columns in display order and every record.
+//
+// With a summary in a visible footer, the view reads the rest of the result
+// in short slices while the event loop is idle, after the first rows are on
+// screen, and adds each slice to the summaries as it arrives: the footer
+// shows "…" in its summary cells (and the rows a busy cursor) until the
+// last row is read, then the exact values.
 class TcxGridDBTableView : public QWidget, public spreadsheet::SheetSource {
     Q_OBJECT
 public:
@@ -84,10 +91,19 @@ public:
 
     // Text of a record's cell as the view shows it ("" past the end).
     QString DisplayText(int row, const TcxGridColumn* column) const;
-    // Footer summary of a column over all records; none when it has no
-    // summary or the result is closed.
+    // Footer summary of a column over all records (the rest of the result is
+    // read first); none when it has no summary or the result is closed.
     std::optional<double> footerValue(const TcxGridColumn* column) const;
     QString footerText(const TcxGridColumn* column) const;
+    // The text the footer shows now for a column: "…" for a summary while the
+    // rest of the result is being read, then footerText.
+    QString shownFooterText(const TcxGridColumn* column) const;
+    // Whether the view is reading the rest of the result for its footer.
+    bool readingRest() const;
+    // Rows read per step of the reading, and the time a slice of the
+    // reading may take before the event loop runs again.
+    static constexpr int kReadStep = 64;
+    static constexpr int kReadSliceMs = 8;
     // Index of the focused record, -1 when none.
     int focusedRow() const;
     // The inner table widget (scrolling, focus, painting).
@@ -117,6 +133,11 @@ private:
     void recordWidths();
     void toggleCheck(const QModelIndex& index);
     void invalidateSummaries();
+    // Adds the rows read since the last call to the summaries.
+    void addReadRows() const;
+    bool wantsEveryRow() const;
+    void startReading();
+    void readSlice();
     TcxGridColumn* columnAt(int modelColumn) const;
 
     std::vector<TcxGridColumn*> m_columns;
@@ -130,7 +151,16 @@ private:
     TcxGridColumn* m_fillColumn = nullptr;
     bool m_editing = true;
     bool m_layingOut = false;
-    mutable std::vector<std::optional<std::optional<double>>> m_summaries;  // per display column
+    // The summaries as rows arrive, per display column (field -1: none).
+    struct RunningSummary {
+        TcxSummaryKind kind = TcxSummaryKind::skNone;
+        int field = -1;
+        double sum = 0;
+    };
+    mutable std::vector<RunningSummary> m_running;
+    mutable bool m_runningBound = false;
+    mutable int m_summed = 0;  // rows of the result added to m_running
+    QTimer* m_reader = nullptr;
 };
 
 // A table view whose column captions sit under bands: each band spans its
@@ -149,4 +179,4 @@ public:
     QRect bandRect(int band) const;
 };
 
-} // namespace grid
+}  // namespace grid

@@ -64,6 +64,15 @@ void TDBGrid::resizeEvent(QResizeEvent* event)
     fetchWhileVisible();
 }
 
+void TDBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // The current row moved while hidden is brought into view at the size
+    // the grid is shown with.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
 void TDBGrid::setDataSet(db::Query* query)
 {
     m_model.setQuery(query);
@@ -119,10 +128,12 @@ void TDBGrid::followQuery(int row)
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex idx = m_model.index(row, column);
     // Moving the current row by code keeps the user's multi-row selection.
-    selectionModel()->setCurrentIndex(idx, m_multiSelect ? QItemSelectionModel::NoUpdate
-                                                         : QItemSelectionModel::ClearAndSelect
-                                                               | QItemSelectionModel::Rows);
-    scrollTo(idx);
+    selectionModel()->setCurrentIndex(idx, m_multiSelect
+                                               ? QItemSelectionModel::NoUpdate
+                                               : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A hidden grid has no size to scroll by yet; showing it scrolls.
+    if (isVisible())
+        scrollTo(idx);
     m_syncing = false;
 }
 
@@ -155,4 +166,4 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
         OnDblClick();
 }
 
-} // namespace grid
+}  // namespace grid

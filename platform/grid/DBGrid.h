@@ -46,6 +46,7 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followQuery(int row);
@@ -59,4 +60,4 @@ private:
     QList<int> m_selectionOrder;
 };
 
-} // namespace grid
+}  // namespace grid

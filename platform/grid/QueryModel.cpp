@@ -164,15 +164,35 @@ void QueryModel::flushFetched()
     }
 }
 
-void QueryModel::activeChanged(bool)
+void QueryModel::activeChanged(bool active)
 {
     beginResetModel();
+    // A view paints its first screen from the rows the opening brings, not
+    // from a later fetch: the first chunk is read now, right after the
+    // statement's first row. A forward-only query keeps its current row.
+    if (active && m_query && !m_query->uniDirectional() && m_query->fetchedCount() < kFetchChunk)
+        m_query->fetchMore(kFetchChunk - m_query->fetchedCount());
     rebind();
     endResetModel();
 }
 
+void QueryModel::readAhead(const std::function<void()>& read)
+{
+    const bool outer = !m_readingAhead;
+    m_readingAhead = true;
+    try {
+        read();
+    } catch (...) {
+        m_readingAhead = !outer;
+        throw;
+    }
+    m_readingAhead = !outer;
+}
+
 void QueryModel::rowsFetched(int, int)
 {
+    if (m_readingAhead)
+        return;
     // Navigation may fetch many rows one by one: tell the view once.
     if (!m_flushPending) {
         m_flushPending = true;
@@ -212,10 +232,17 @@ spreadsheet::Sheet QueryTableSource::toSheet() const
         out.caption = col.caption.isEmpty() ? col.fieldName : col.caption;
         out.displayFormat = col.displayFormat;
         switch (q->field(fi).dataType()) {
-        case db::DataType::DateTime: out.type = spreadsheet::ValueType::DateTime; break;
-        case db::DataType::Integer: out.type = spreadsheet::ValueType::Integer; break;
-        case db::DataType::Float: out.type = spreadsheet::ValueType::Number; break;
-        default: out.type = spreadsheet::ValueType::Text;
+        case db::DataType::DateTime:
+            out.type = spreadsheet::ValueType::DateTime;
+            break;
+        case db::DataType::Integer:
+            out.type = spreadsheet::ValueType::Integer;
+            break;
+        case db::DataType::Float:
+            out.type = spreadsheet::ValueType::Number;
+            break;
+        default:
+            out.type = spreadsheet::ValueType::Text;
         }
         sheet.columns.append(out);
         fields.push_back(fi);
@@ -232,4 +259,4 @@ spreadsheet::Sheet QueryTableSource::toSheet() const
     return sheet;
 }
 
-} // namespace grid
+}  // namespace grid

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <functional>
+
 namespace grid {
 
 // A column of a data-aware grid bound to a field of the query by name.
@@ -20,7 +22,8 @@ struct FieldColumn {
 };
 
 // Table model over a db::Query. Rows are fetched from the query in chunks as
-// the view scrolls, never all at once, and no widget exists per row. The
+// the view scrolls, never all at once, and no widget exists per row; the
+// opening reads the first chunk, so the first paint shows a screenful. The
 // model follows the query: opening, closing, moving and in-memory edits.
 // Qt::DisplayRole gives the displayed text, Qt::EditRole the raw value.
 class QueryModel : public QAbstractTableModel, private db::DataLink {
@@ -52,6 +55,13 @@ public:
     // Rows per fetch when the view asks for more.
     static constexpr int kFetchChunk = 256;
 
+    // Runs `read`, which reads rows of the query ahead of the view (a reader
+    // of the whole result, in slices): the rows it reads reach the view when
+    // the view asks for more (scrolling) or at showFetched, not each slice.
+    void readAhead(const std::function<void()>& read);
+    // Tells the view of every row read so far.
+    void showFetched() { flushFetched(); }
+
 signals:
     // The query's current row moved (by code or by the user).
     void currentRowChanged(int row);
@@ -72,6 +82,7 @@ private:
     std::vector<db::DataType> m_types;
     int m_known = 0;
     bool m_flushPending = false;
+    bool m_readingAhead = false;
 };
 
 // Whole content of a query-backed table for the grid export: the visible
@@ -85,4 +96,4 @@ private:
     QueryModel& m_model;
 };
 
-} // namespace grid
+}  // namespace grid

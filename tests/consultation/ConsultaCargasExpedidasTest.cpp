@@ -23,6 +23,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -455,6 +457,76 @@ TEST_F(ConsultaTest, FooterSumsCoverEveryRowInTheirFormats)
     EXPECT_EQ(summed, 10);
     auto* peso = s->View_Romaneio->columnByName("View_RomaneioPESO_BRUTO");
     EXPECT_TRUE(s->View_Romaneio->footerText(peso).contains(',')) << "money sums keep two decimals";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A search shows a screenful of rows as soon as the statement returns, and
+// reads the rest while the screen is idle: the footer shows "…" until the
+// last row, then the exact sums, also when the user scrolls on (fetching
+// ahead of the reading) or searches again before the reading ends.
+TEST_F(ConsultaTest, FirstRowsComeAtOnceAndTheFooterSumsFollowTheReading)
+{
+    auto s = open();
+    auto* v = s->View_Romaneio;
+    const auto sums = [&](const cargas::FiltroRomaneio& filtro) {
+        db::Query all;
+        all.sql().setLines(cargas::romaneioStatement());
+        cargas::bindFiltro(all, filtro);
+        all.open();
+        std::map<std::string, double> expected;
+        for (all.first(); !all.eof(); all.next())
+            for (const cargas::RomaneioColumn& c : cargas::romaneioColumns())
+                if (c.footerSum)
+                    expected[c.field] += all.fieldByName(c.field).asFloat();
+        return expected;
+    };
+    struct Case {
+        const char* name;
+        double desde;
+        bool scroll;  // to the last row while the rest is read
+    };
+    const Case cases[] = {{"a year", kHoje - 364, false}, {"a year, scrolled", kHoje - 364, true},
+                          {"a month after a year", kHoje - 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->cmbEmpresa->setKeyValue(0);
+        s->EdtDataInicial->setDate(kHoje - 364);
+        s->B_Localiza->click();  // a year
+        if (c.desde != kHoje - 364) {
+            ASSERT_TRUE(v->readingRest());
+            s->EdtDataInicial->setDate(c.desde);
+            s->B_Localiza->click();  // before the year is read
+        }
+        const cargas::FiltroRomaneio filtro{0, c.desde, kHoje, 0, 0};
+        const int rows = loadCount(filtro);
+        if (c.desde == kHoje - 364) {
+            ASSERT_GT(rows, 2 * grid::QueryModel::kFetchChunk);
+            EXPECT_EQ(v->site()->model().rowCount(), grid::QueryModel::kFetchChunk) << "a screenful at once";
+            EXPECT_TRUE(v->readingRest());
+            auto* frete = v->columnByName("View_RomaneioVALOR_FRETE");
+            EXPECT_EQ(v->shownFooterText(frete), QString::fromUtf8("…"));
+        }
+        if (c.scroll) {
+            v->site()->scrollToBottom();
+            QTest::qWait(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!v->readingRest(), 20000);
+        EXPECT_TRUE(s->Qr_Romaneio.fetchedAll());
+        EXPECT_EQ(s->Qr_Romaneio.fetchedCount(), rows);
+        QTRY_COMPARE(v->site()->model().rowCount(), rows);
+        const auto expected = sums(filtro);
+        for (const cargas::RomaneioColumn& col : cargas::romaneioColumns()) {
+            if (!col.footerSum)
+                continue;
+            auto* column = v->columnByName(QStringLiteral("View_Romaneio") + col.field);
+            SCOPED_TRACE(col.field);
+            const double sum = expected.at(col.field);
+            const auto value = v->footerValue(column);
+            ASSERT_TRUE(value.has_value());
+            EXPECT_NEAR(*value, sum, 1e-6 * std::max(1.0, std::abs(sum)));
+            EXPECT_EQ(v->shownFooterText(column), grid::formatFloat(col.footerFormat, *value));
+        }
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

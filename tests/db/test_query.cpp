@@ -80,6 +80,15 @@ TEST_P(QueryTest, FieldsAreTypedAndNamedAsTheHostReturnsThem)
     EXPECT_EQ(q.fieldByName("peso").asFloat(), 0.0);
     EXPECT_EQ(q.fieldByName("nome").asString(), "Suíno");
     EXPECT_THROW(q.fieldByName("nada"), db::DatabaseError);
+    // Names match without regard to case; of two alike, the first answers.
+    EXPECT_EQ(q.fieldByName("dIA").fieldName(), "Dia");
+    EXPECT_EQ(q.findField("Apelido"), &q.field(4));
+    db::Query twice;
+    twice.sql().add("select nome, codigo nome from velor_ven.carga order by codigo");
+    twice.open();
+    EXPECT_EQ(twice.fieldByName("Nome").index(), 0);
+    twice.close();
+    EXPECT_EQ(twice.findField("nome"), nullptr);  // a closed query has no fields
 }
 
 TEST_P(QueryTest, NavigationAndBookmarks)

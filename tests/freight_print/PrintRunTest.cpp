@@ -91,6 +91,46 @@ TEST_F(FreightFixture, DocumentsPrintInSelectionOrderOnePageEach)
     EXPECT_EQ(pending.fieldByName(QStringLiteral("N")).asInteger(), 3);
 }
 
+// A run reads the charge kinds and the rural properties once for all its
+// documents: each page still gets its own document's kind and properties,
+// also when documents share a property or an invoice and when they come in
+// any order.
+TEST_F(FreightFixture, DocumentsOfOneRunKeepTheirOwnKindsAndProperties)
+{
+    // 1006: the rural sender and recipient of 1234567 swapped; 1007: the
+    // invoice of 345 (kind "BOL"), paid by the sender.
+    screen->Q_Fretes().close();
+    copyDocument(2, 6, QStringLiteral("numero_ctrc = 1006, id_propriedade_remetente = 702,"
+                                      " id_propriedade_destinatario = 701, sequencial_nota_saida_frete = 901,"
+                                      " quempaga = 0"));
+    copyDocument(1, 7, QStringLiteral("numero_ctrc = 1007, quempaga = 0"));
+    screen->AtualizaFretes();
+    select({1234567, 345, 1006, 1003, 1007, 1234567});
+    print(Impressao_Frete_CTRC_Tombelha);
+
+    struct Page {
+        const char* sender;     // line 9, column 12
+        const char* recipient;  // line 10, column 81 (the city)
+        int whoPays;            // column of the "X" on line 17
+    };
+    const Page pages[] = {
+        {"Fazenda Boa Vista", "Dourados", 30},        // no invoice: "AV", paid by the recipient
+        {"Rua Sete 100", "Dourados", 50},            // "BOL", paid by the sender
+        {"Sítio Alegre", "Campo Grande", 24},         // "AV" (901), paid by the sender
+        {"Rua Sete 100", "Maracaju", 30},            // "AV" (901), paid by the recipient
+        {"Rua Sete 100", "Dourados", 50},            // "BOL" (900 again)
+        {"Fazenda Boa Vista", "Dourados", 30},
+    };
+    ASSERT_EQ(document().pages.size(), std::size(pages));
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList lines = pageLines(int(i));
+        EXPECT_TRUE(standsAt(lines, 9, 12, QString::fromUtf8(pages[i].sender)));
+        EXPECT_TRUE(standsAt(lines, 10, 81, QString::fromUtf8(pages[i].recipient)));
+        EXPECT_TRUE(standsAt(lines, 17, pages[i].whoPays, QStringLiteral("X")));
+    }
+}
+
 TEST_F(FreightFixture, NoSelectionOpensAndClosesAnEmptyJob)
 {
     for (auto routine : {Impressao_Frete_CTRC_Varzelo, Impressao_Frete_CTRC_Tombelha}) {

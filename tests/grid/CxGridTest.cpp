@@ -329,11 +329,17 @@ TEST_F(CxGridTest, HundredThousandRowsOpenLazily)
     EXPECT_GT(v->site()->model().rowCount(), grid::QueryModel::kFetchChunk);
     EXPECT_LT(v->site()->model().rowCount(), 100000);
 
-    // The footer needs every record: showing it reads them all.
+    // The footer needs every record: showing it reads the rest while the
+    // event loop is idle, "…" standing in for the sums until the last row.
+    auto* n = v->columnByName("View_CargaN");
     v->setFooterVisible(true);
-    QTest::qWait(20);
+    EXPECT_TRUE(v->readingRest());
+    EXPECT_LT(m_query.fetchedCount(), 100000);
+    EXPECT_EQ(v->shownFooterText(n), QString::fromUtf8("…"));
+    QTRY_VERIFY_WITH_TIMEOUT(!v->readingRest(), 20000);
     EXPECT_EQ(m_query.fetchedCount(), 100000);
-    EXPECT_EQ(v->footerText(v->columnByName("View_CargaN")), "Total:100.000");
+    EXPECT_EQ(v->shownFooterText(n), "Total:100.000");
+    EXPECT_EQ(v->site()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(CxGridTest, AutoWidthFillsTheViewAndBestFitFitsTheTexts)

@@ -109,8 +109,7 @@ void Param::setValue(const QVariant& v)
 
 Field::Field(Query& q, int index, QString name, DataType type)
     : m_query(q), m_index(index), m_name(std::move(name)), m_type(type)
-{
-}
+{}
 
 QVariant Field::value() const
 {
@@ -305,8 +304,13 @@ void Query::open()
     if (stmt->columnCount() == 0)
         throw DatabaseError(QStringLiteral("Error creating cursor handle"), stmt->sql());
     m_fields.clear();
-    for (int i = 0; i < stmt->columnCount(); ++i)
+    m_fieldIndex.clear();
+    for (int i = 0; i < stmt->columnCount(); ++i) {
         m_fields.push_back(std::make_unique<Field>(*this, i, stmt->columnName(i), stmt->declaredType(i)));
+        const QString key = m_fields.back()->fieldName().toCaseFolded();
+        if (!m_fieldIndex.contains(key))
+            m_fieldIndex.insert(key, i);
+    }
     m_stmt = std::move(stmt);
     m_rows.clear();
     m_passed = 0;
@@ -342,6 +346,7 @@ void Query::close()
     m_rows.clear();
     m_passed = 0;
     m_fields.clear();
+    m_fieldIndex.clear();
     m_editBuffer.clear();
     m_editing = false;
     m_active = false;
@@ -555,10 +560,10 @@ Field& Query::fieldByName(const QString& name)
 
 Field* Query::findField(const QString& name)
 {
-    for (auto& f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    // Names compare without regard to case: case-folded, as
+    // QString::compare(Qt::CaseInsensitive) compares them.
+    const auto it = m_fieldIndex.constFind(name.toCaseFolded());
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
 }
 
 QStringList Query::fieldNames() const
@@ -599,4 +604,4 @@ void Query::cancel()
     m_editBuffer.clear();
 }
 
-} // namespace db
+}  // namespace db

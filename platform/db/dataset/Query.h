@@ -5,6 +5,7 @@
 #include "db/engine/DataType.h"
 #include "db/engine/EngineApi.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -231,6 +232,7 @@ private:
     SqlLines m_sql;
     std::vector<std::unique_ptr<Param>> m_params;
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;  // by case-folded name, the first field of a name
     std::unique_ptr<Statement> m_stmt;
     std::vector<std::vector<QVariant>> m_rows;
     int m_passed = 0;  // rows let go before m_rows.front() (forward-only reading)
