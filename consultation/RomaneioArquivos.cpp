@@ -5,6 +5,7 @@
 #include "db/engine/DayCount.h"
 #include "fileio/ReplacingFile.h"
 #include "grid/DisplayFormat.h"
+#include "spreadsheet/CsvField.h"
 #include "spreadsheet/XlsWriter.h"
 #include "spreadsheet/XlsxWriter.h"
 
@@ -42,21 +43,12 @@ QString cellText(const RomaneioColumn& c, const QVariant& value)
     return {};
 }
 
-QString csvField(const QString& text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 // The CSV line of the captions, CRLF ended.
 QString csvHead()
 {
     QStringList head;
     for (const auto& c : romaneioColumns())
-        head << csvField(QString::fromUtf8(c.caption));
+        head << spreadsheet::csvField(QString::fromUtf8(c.caption));
     return head.join(u';') + QStringLiteral("\r\n");
 }
 
@@ -67,7 +59,7 @@ void appendCsvLine(QString& text, const QVariantList& row)
     for (int i = 0; i < int(columns.size()); ++i) {
         if (i > 0)
             text += u';';
-        text += csvField(cellText(columns[i], row.value(i)));
+        text += spreadsheet::csvField(cellText(columns[i], row.value(i)));
     }
     text += QStringLiteral("\r\n");
 }

@@ -1,6 +1,7 @@
 #include "PainelFretesPlanilha.h"
 
 #include "fileio/ReplacingFile.h"
+#include "spreadsheet/CsvField.h"
 
 #include <QDateTime>
 
@@ -118,15 +119,6 @@ QString textoCelula(const Column& c, const QVariant& v)
     return {};
 }
 
-QString campoCsv(const QString& text)
-{
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 }  // namespace
 
 spreadsheet::Workbook pastaDoPainel(const Painel& p, const QDateTime& geradoEm)
@@ -235,15 +227,15 @@ QByteArray textoCsv(const Painel& painel)
         const spreadsheet::Sheet& sheet = book.sheets[s];
         if (s > 0)
             escrever("\r\n");
-        escrever((campoCsv(sheet.name) + QStringLiteral("\r\n")).toUtf8());
+        escrever((spreadsheet::csvField(sheet.name) + QStringLiteral("\r\n")).toUtf8());
         QStringList head;
         for (const Column& c : sheet.columns)
-            head << campoCsv(c.caption);
+            head << spreadsheet::csvField(c.caption);
         escrever((head.join(u';') + QStringLiteral("\r\n")).toUtf8());
         for (const QVariantList& row : sheet.rows) {
             QStringList fields;
             for (int i = 0; i < sheet.columns.size(); ++i)
-                fields << campoCsv(textoCelula(sheet.columns[i], row.value(i)));
+                fields << spreadsheet::csvField(textoCelula(sheet.columns[i], row.value(i)));
             escrever((fields.join(u';') + QStringLiteral("\r\n")).toUtf8());
         }
     }
