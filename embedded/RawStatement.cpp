@@ -1,6 +1,7 @@
 #include "embedded/Internal.h"
 
 #include "db/engine/DatabaseError.h"
+#include "db/engine/DataType.h"
 
 #include <sqlite3.h>
 
@@ -81,16 +82,11 @@ void RawStatement::bindVariant(int index, const QVariant& value)
         bindNull(index);
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
+    switch (db::TypedValue{db::DataType::Unknown, value}.bindType()) {
+    case db::DataType::Integer:
         bind(index, value.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case db::DataType::Float:
         bind(index, value.toDouble());
         break;
     default:

@@ -277,19 +277,14 @@ void setSqliteResult(sqlite3_context* ctx, const QVariant& r)
         sqlite3_result_null(ctx);
         return;
     }
-    switch (r.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
+    switch (TypedValue{DataType::Unknown, r}.bindType()) {
+    case DataType::Integer:
         sqlite3_result_int64(ctx, r.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case DataType::Float:
         sqlite3_result_double(ctx, r.toDouble());
         break;
-    case QMetaType::QByteArray: {
+    case DataType::Blob: {
         const QByteArray b = r.toByteArray();
         sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
