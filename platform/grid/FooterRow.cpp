@@ -3,33 +3,12 @@
 #include "DisplayFormat.h"
 
 #include "db/engine/NumberText.h"
-#include "db/dataset/Query.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 
 namespace grid {
-
-std::optional<double> computeSummary(db::Query& query, const QString& fieldName, TcxSummaryKind kind)
-{
-    if (kind == TcxSummaryKind::skNone || !query.active())
-        return std::nullopt;
-    const db::Field* f = query.findField(fieldName);
-    if (!f)
-        return std::nullopt;
-    const int rows = query.recordCount();
-    if (kind == TcxSummaryKind::skCount)
-        return double(rows);
-    const int fi = f->index();
-    double sum = 0;
-    for (int r = 0; r < rows; ++r) {
-        const QVariant v = query.valueAt(r, fi);
-        if (!v.isNull())
-            sum += v.toDouble();
-    }
-    return sum;
-}
 
 QString summaryText(const QString& format, double value)
 {

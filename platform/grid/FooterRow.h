@@ -7,20 +7,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QHeaderView;
 
-namespace db {
-class Query;
-}
-
 namespace grid {
-
-// Value of a footer summary over every record of an open query (all rows are
-// fetched). Sum skips nulls and reads texts as numbers; count counts records.
-// No value for a closed query, an unknown field or TcxSummaryKind::skNone.
-std::optional<double> computeSummary(db::Query& query, const QString& fieldName, TcxSummaryKind kind);
 
 // A summary value as the footer shows it: through a display format, or the
 // general form (decimal comma) when the format is empty.
