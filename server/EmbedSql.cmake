@@ -1,7 +1,7 @@
 # Writes the server database's SQL scripts into one header of raw string
 # literals: cmake -DDIR=server/sql -DOUT=header -P EmbedSql.cmake
 set(SOURCES kSchema=schema.sql kRoutines=routines.sql kKeptForSpeed=kept_for_speed.sql kRights=rights.sql
-            kUpgradeTo5=upgrade_5.sql)
+            kKeptFigures=kept_figures.sql kUpgradeTo5=upgrade_5.sql kUpgradeTo7=upgrade_7.sql)
 set(text "// Generated from server/sql/*.sql; edit those files.\n#pragma once\n\nnamespace server::sql {\n")
 foreach(pair IN LISTS SOURCES)
   string(REPLACE "=" ";" parts "${pair}")

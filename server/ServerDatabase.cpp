@@ -156,6 +156,10 @@ void createDatabase(const QString& uri, int demoLoads, const embedded::DemoOptio
         // the copy does not weigh each order again for every item it loads.
         pg.exec(sql::kKeptForSpeed);
         grantRights(pg, roles);
+        // Each load's figures from the rows just copied, by the recompute
+        // the triggers use; its functions are made after the rights, which
+        // give the desks none of them.
+        pg.exec(sql::kKeptFigures);
         analyzeSchemas(pg);
         // A process killed before the commit leaves nothing: the server
         // rolls the transaction back when the connection goes.

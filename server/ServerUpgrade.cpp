@@ -35,6 +35,14 @@ void toHostTypes(PgConnection& pg)
     pg.exec(sql::kUpgradeTo5);
 }
 
+// Each load's figures kept by the database, with the order summary's
+// recompute made safe under concurrent writers as a new database has it.
+void keptLoadFigures(PgConnection& pg)
+{
+    pg.exec(sql::kUpgradeTo7);
+    pg.exec(sql::kKeptFigures);
+}
+
 // Layouts whose change is in the built-ins alone, which every upgrade makes
 // anew.
 void builtinsOnly(PgConnection&) {}
@@ -43,6 +51,7 @@ void builtinsOnly(PgConnection&) {}
 const Step kSteps[] = {
     {4, "datas em timestamp(0), valores em numeric(p,s)", toHostTypes},
     {5, "números em textos calculados no próprio comando", builtinsOnly},
+    {6, "figuras de cada romaneio mantidas pelo banco", keptLoadFigures},
 };
 
 // The layout the database records; 0 when it has no built-ins at all.

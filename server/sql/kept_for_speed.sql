@@ -37,16 +37,9 @@ select i.sequencial_pedido,
                                  and pr.quantidade_caixa <> 1
  where i.quantidade_faturar > 0;
 
--- Recomputes the rows of the given orders from their items.
-create function velor_ven.resumo_pedido_recalcula(pedidos bigint[]) returns void
-language sql as $$
-  insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto, valor_pedido)
-  select o.p, (select sum(w.peso_bruto) from velor_ven.peso_item_pedido w where w.sequencial_pedido = o.p),
-         velor_ven.valor_pedido(o.p)
-    from (select distinct unnest(pedidos) p) o
-   where o.p is not null
-  on conflict (sequencial_pedido) do update set peso_bruto = excluded.peso_bruto, valor_pedido = excluded.valor_pedido
-$$;
+-- velor_ven.resumo_pedido_recalcula, which these triggers call, is made by
+-- kept_figures.sql with the other recomputes of kept rows, all of them safe
+-- under concurrent writers in the same way.
 
 create function velor_ven.tg_item_pedido_resumo() returns trigger
 language plpgsql as $$

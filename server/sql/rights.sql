@@ -8,10 +8,11 @@
 -- (through velor.velor_session, each session its own) and the queued
 -- reasons of a failed posting. It never reads or writes the logins, role
 -- passwords and company permissions, and never writes the configuration.
--- Company-owned rows (loads, orders and their items and summaries, outgoing
--- and incoming invoices with their links, electronic invoices, freight
--- documents, receivables with their links) show only for the companies
--- velor.usuario_empresa grants the session's login, whatever the statement.
+-- Company-owned rows (loads and their kept figures, orders and their items
+-- and summaries, outgoing and incoming invoices with their links, electronic
+-- invoices, freight documents, receivables with their links) show only for
+-- the companies velor.usuario_empresa grants the session's login, whatever
+-- the statement.
 
 -- The companies the session's login is granted: read with the owner's
 -- rights, since the desks never read the permission table itself.
@@ -40,8 +41,8 @@ do $$
 declare
   tabela text;
 begin
-  foreach tabela in array array['velor_ven.romaneio', 'velor_ven.pedido', 'velor_mat.nota_entrada',
-                                'velor_pec.frete_ctrc', 'velor_fin.titulo_receber'] loop
+  foreach tabela in array array['velor_ven.romaneio', 'velor_ven.resumo_romaneio', 'velor_ven.pedido',
+                                'velor_mat.nota_entrada', 'velor_pec.frete_ctrc', 'velor_fin.titulo_receber'] loop
     execute format('alter table %s enable row level security', tabela);
     execute format('create policy empresa_permitida on %s using (codigo_empresa = any '
                    '((select velor.empresas_permitidas())::bigint[]))', tabela);

@@ -215,6 +215,24 @@ create table velor_ven.resumo_pedido (
 );
 create index ix_item_pedido_produto on velor_ven.item_pedido (codigo_produto);
 
+-- Each load's figures for the shipped-loads consultation, kept by the
+-- triggers of kept_per_load.sql from all the rows behind the load. The
+-- figures keep the types the consultation computes them in: whole counts
+-- bigint, sums of amounts numeric of the scale the sum gives, the weight
+-- a double. empresa_unica is 1 when every row behind the load belongs to
+-- the load's company.
+create table velor_ven.resumo_romaneio (
+  sequencial_romaneio bigint primary key,
+  codigo_empresa bigint,
+  empresa_unica bigint not null,
+  data_entrega timestamp(0),
+  uf_do_cliente varchar(2),
+  total_entrega bigint,
+  valor_carga numeric,
+  peso_bruto double precision,
+  cte_valor_total numeric
+);
+
 create table velor_fis.empresa (
   codigo_empresa bigint primary key,
   razao_social varchar(100) not null,

@@ -77,6 +77,14 @@ QString catalog(const ScratchDatabase& scratch)
         "select string_agg(event_object_table || '.' || trigger_name || ' ' || event_manipulation, E'\\n' "
         "order by event_object_table, trigger_name, event_manipulation) "
         "from information_schema.triggers where trigger_schema like 'velor%'",
+        // The routines with the rights they run with and their bodies (but
+        // those that name the database's roles).
+        "select string_agg(f, E'\\n' order by f) from (select n.nspname || '.' || p.proname || '(' || "
+        "pg_get_function_identity_arguments(p.oid) || ') ' || p.prosecdef || ' ' || "
+        "coalesce(array_to_string(p.proconfig, ','), '') || ' ' || md5(p.prosrc) f "
+        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+        "where n.nspname like 'velor%' and n.nspname <> 'velor_host' "
+        "and p.proname not in ('papel_admin', 'papel_mesas')) r",
     };
     QString out;
     for (const char* sql : parts)

@@ -55,7 +55,7 @@ QString serverType(const QString& embeddedType)
     const QString t = embeddedType.toLower();
     if (t == "integer")
         return "bigint";
-    if (t == "real")
+    if (t == "real" || t == "number")
         return "numeric";
     if (t == "date")
         return "timestamp(0)";
@@ -65,14 +65,18 @@ QString serverType(const QString& embeddedType)
 }
 
 // Whether the server's declared type is the one `expected` (serverType())
-// stands for. The hand-off value and the summary's weight (a sum of
-// quotients) are doubles on both engines.
+// stands for. The hand-off value and the summaries' weights (sums of
+// quotients) are doubles on both engines; a load's kept figures keep the
+// types the consultation computes them in: a count, and sums of amounts of
+// the scale the sum gives.
 bool sameType(const QString& table, const QString& column, const QString& expected, const QString& actual)
 {
     if (expected == "numeric") {
         if ((table == "velor.velor_session_linha" && column == "n_value")
-            || (table == "velor_ven.resumo_pedido" && column == "peso_bruto"))
+            || ((table == "velor_ven.resumo_pedido" || table == "velor_ven.resumo_romaneio") && column == "peso_bruto"))
             return actual == "double precision";
+        if (table == "velor_ven.resumo_romaneio")
+            return actual == (column == "total_entrega" ? "bigint" : "numeric");
         static const QRegularExpression decimal("^numeric\\(\\d+,\\d+\\)$");
         return decimal.match(actual).hasMatch();
     }
@@ -107,7 +111,7 @@ QMap<QString, QList<Column>> serverTables(server::PgConnection& pg)
         "            when c.character_maximum_length is not null"
         "            then c.data_type || '(' || c.character_maximum_length || ')'"
         "            when c.data_type = 'timestamp without time zone' then 'timestamp(' || c.datetime_precision || ')'"
-        "            when c.data_type = 'numeric'"
+        "            when c.data_type = 'numeric' and c.numeric_precision is not null"
         "            then 'numeric(' || c.numeric_precision || ',' || c.numeric_scale || ')' else c.data_type end,"
         "       c.is_nullable = 'NO',"
         "       exists (select 1 from information_schema.key_column_usage k"
@@ -320,12 +324,12 @@ QByteArray canonical(const QString& value, bool isNull, const QString& type)
 }
 
 // Tables whose rows the server keeps as its own (logins, role passwords,
-// sessions, and the order summary, whose values the server prices again with
-// its own decimal arithmetic) are left out.
+// sessions, and the order and load summaries, whose values the server
+// computes again with its own decimal arithmetic) are left out.
 bool comparable(const QString& table)
 {
     return table != "velor.usuario" && table != "velor.papel" && table != "velor.velor_session_linha"
-           && table != "velor_ven.resumo_pedido";
+           && table != "velor_ven.resumo_pedido" && table != "velor_ven.resumo_romaneio";
 }
 
 Digests embeddedDigests(sqlite3* conn, const QMap<QString, QList<Column>>& tables)

@@ -111,6 +111,9 @@ TEST_F(ServerRights, ADeskWritesOnlyWhatTheLibraryWritesAndNeverThePermissionsOr
         {"insert into velor.velor_session (name, c_value) values ('EMPRESA', '1')", true},
         {"delete from velor_fis.inconsistencia_contabilizacao", true},
         {"select velor.pkg_erro__mensagem_erro('ORA-00001')", true},
+        {"update velor_ven.resumo_romaneio set peso_bruto = 0", false},
+        {"select velor_ven.resumo_romaneio_recalcula(array[1::bigint])", false},
+        {"select velor_ven.resumo_pedido_recalcula(array[1::bigint])", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refused(pg, c.sql), !c.allowed) << c.sql;
@@ -141,6 +144,8 @@ TEST_F(ServerRights, ADeskReadsOnlyItsCompaniesRowsByAnyStatement)
         {"the order summary", "select count(*) from velor_ven.resumo_pedido",
          "select count(*) from velor_ven.resumo_pedido r join velor_ven.pedido p using (sequencial_pedido) "
          "where p.codigo_empresa in (%1)"},
+        {"the loads' kept figures", "select count(*) from velor_ven.resumo_romaneio",
+         "select count(*) from velor_ven.resumo_romaneio where codigo_empresa in (%1)"},
         {"the weight view", "select count(*) from velor_ven.peso_item_pedido",
          "select count(*) from velor_ven.peso_item_pedido w join velor_ven.pedido p using (sequencial_pedido) "
          "where p.codigo_empresa in (%1)"},

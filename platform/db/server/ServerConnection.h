@@ -71,6 +71,6 @@ VELOR_ENGINE_API QString serverBuiltinsSql();
 // schemas, routines and what it keeps for speed. serverBuiltinsSql() records
 // it in the database as velor_host.velor_layout_version(); any change to
 // what a new server database gets raises it.
-inline constexpr int kServerLayoutVersion = 6;
+inline constexpr int kServerLayoutVersion = 7;
 
 } // namespace db
