@@ -50,9 +50,12 @@ $$;
 -- empresa_unica is 1 when the load's orders, their invoices and the load's
 -- own, and the received documents of those, all belong to the load's
 -- company: only then does a login that sees the load see all of them.
+-- Compiling the statement (JIT) would take longer than running it, even for
+-- every load at once.
 create function velor_ven.resumo_romaneio_recalcula(cargas bigint[]) returns void
   language plpgsql security definer
   set search_path = pg_catalog, pg_temp
+  set jit = off
   as $$
 declare
   alvo bigint[] := array(select distinct c.r from unnest(cargas) c(r) where c.r is not null order by c.r);
