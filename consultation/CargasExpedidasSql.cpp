@@ -16,10 +16,14 @@ QStringList lines(const char* text)
     return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Sub-results, each one row per load, computed from the loads of the period
-// alone (an IN list of the loads drives every part, so the cost follows the
-// period, not the size of the tables, and each part groups its rows in the
-// order they arrive):
+// Sub-results, each one row per load, from the loads of the period alone (an
+// IN list of the loads drives every part, so the cost follows the period, not
+// the size of the tables). The figures of a load behind which every order,
+// invoice and received document is of the load's company come as the
+// database keeps them (velor_ven.resumo_romaneio: `mantidos`, the same
+// figures the parts below compute, kept by triggers under every change of
+// their rows); whoever sees such a load sees every row behind it. The other
+// loads (`calculados`) are computed here, from the rows the reader may see:
 // - cargas: the loads of the company, carrier, period and vehicle filters.
 //   The vehicle filter decides which loads appear, as the load lines do;
 //   applying it here drops only loads that could never appear. A load is in
@@ -67,6 +71,21 @@ with cargas as (
                                where emp.codigo_empresa = decode(nvl(:codigo_empresa,0),0,emp.codigo_empresa,:codigo_empresa)
                                  and decode(nvl(:codigo_empresa,0),0,VELOR.PERMISSAO_EMPRESA(emp.codigo_empresa),1) = 1)
 ),
+mantidos as (
+  select k.sequencial_romaneio, k.data_entrega, k.uf_do_cliente, k.total_entrega, k.valor_carga,
+         k.peso_bruto, k.cte_valor_total
+    from velor_ven.resumo_romaneio k
+   where k.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+     and k.empresa_unica = 1
+),
+calculados as (
+  select c.sequencial_romaneio
+    from cargas c
+   where not exists (select 1
+                       from velor_ven.resumo_romaneio k
+                      where k.sequencial_romaneio = c.sequencial_romaneio
+                        and k.empresa_unica = 1)
+),
 linhas as (
   select p.sequencial_romaneio,
          max(p.data_entrega) data_entrega,
@@ -85,14 +104,14 @@ linhas as (
     from velor_ven.pedido p
     join velor_fin.cliente cl on cl.codigo_cliente = p.codigo_cliente
     left join velor_mat.nota_saida ns on ns.sequencial_pedido = p.sequencial_pedido
-   where p.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+   where p.sequencial_romaneio in (select x.sequencial_romaneio from calculados x)
    group by p.sequencial_romaneio
 ),
 pesos as (
   select p.sequencial_romaneio, sum(rp.peso_bruto) peso_bruto
     from velor_ven.pedido p
     join velor_ven.resumo_pedido rp on rp.sequencial_pedido = p.sequencial_pedido
-   where p.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+   where p.sequencial_romaneio in (select x.sequencial_romaneio from calculados x)
      and (p.situacao is null or p.situacao <> 'C')
    group by p.sequencial_romaneio
 ),
@@ -102,13 +121,24 @@ nota_cte as (
             from velor_mat.nota_saida ns
             join velor_fin.cliente cl on cl.codigo_cliente = ns.codigo_cliente
             join velor_mat.nota_entrada_documentos ned on ned.nota_saida_relacionada = ns.sequencial_nota_saida
-           where ns.sequencial_romaneio in (select c.sequencial_romaneio from cargas c)
+           where ns.sequencial_romaneio in (select x.sequencial_romaneio from calculados x)
              and ned.np_numero_nota_fiscal_produtor is null
              and (ned.tipo is null or ned.tipo <> 'C')) d
     join velor_mat.nota_entrada ne on ne.sequencial_nota_entrada = d.sequencial_nota_entrada
     join velor_fis.modelo_documento_efd m on m.id_modelo_documento_efd = ne.id_modelo_documento_efd
    where m.codigo_modelo_documento = '57'
    group by d.sequencial_romaneio
+),
+figuras as (
+  select l.sequencial_romaneio, l.data_entrega, l.uf_do_cliente, l.total_entrega, l.valor_carga,
+         w.peso_bruto, n.cte_valor_total
+    from linhas l
+    left join pesos w on w.sequencial_romaneio = l.sequencial_romaneio
+    left join nota_cte n on n.sequencial_romaneio = l.sequencial_romaneio
+  union all
+  select m.sequencial_romaneio, m.data_entrega, m.uf_do_cliente, m.total_entrega, m.valor_carga,
+         m.peso_bruto, m.cte_valor_total
+    from mantidos m
 )
 select t.sequencial_romaneio,
        t.data,
@@ -173,25 +203,23 @@ select t.sequencial_romaneio,
                eq.codigo_equipamento, eq.codigo_marca, eq.codigo_tipo, eq.codigo_modelo, eq.codigo_grupo,
                eq.codigo_proprietario,
                tf.descricao descricao_veiculo,
-               case when w.peso_bruto is not null
+               case when l.peso_bruto is not null
                     then nvl(case when r.tipo_transporte = 'PR' and eq.codigo_equipamento is not null then eq.capacidade_carga
                                   when r.tipo_transporte in ('PR', 'TE') then tr.capacidade_carga end, 0)
                     else case when r.tipo_transporte = 'PR' and eq.codigo_equipamento is not null then eq.capacidade_carga
                               when r.tipo_transporte in ('PR', 'TE') then tr.capacidade_carga end
                end capacidade_carga,
-               case when r.tipo_transporte in ('PR', 'TE') then nvl(w.peso_bruto, 0) else w.peso_bruto end peso_bruto,
+               case when r.tipo_transporte in ('PR', 'TE') then nvl(l.peso_bruto, 0) else l.peso_bruto end peso_bruto,
                r.km_final - r.km_inicial km_rodado,
                l.total_entrega,
                r.km_final km_rota,
                l.valor_carga,
                nvl(r.valor_frete,0) valor_frete,
-               nvl(n.cte_valor_total,0) valor_pago_cte
-          from linhas l
+               nvl(l.cte_valor_total,0) valor_pago_cte
+          from figuras l
           join velor_ven.romaneio r on r.sequencial_romaneio = l.sequencial_romaneio
           join velor_ven.transportadora tr on tr.sequencial_transportadora = r.sequencial_transportadora
           join velor_fis.empresa emp on emp.codigo_empresa = r.codigo_empresa
-          left join pesos w on w.sequencial_romaneio = l.sequencial_romaneio
-          left join nota_cte n on n.sequencial_romaneio = l.sequencial_romaneio
           left join velor_fin.regiao_venda rv on rv.sequencial_regiao_venda = r.sequencial_regiao_venda
           left join velor_fro.equipamento eq on eq.codigo_equipamento = r.codigo_veiculo
           left join velor_fro.tipo_frota tf on tf.codigo_tipo = eq.codigo_tipo) t

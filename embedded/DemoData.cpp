@@ -780,6 +780,9 @@ void Generator::transportDocuments(long long loadId, long long company, long lon
 void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options)
 {
     sqlite3* raw = conn.raw();
+    // The per-load figures are made once at the end rather than load by
+    // load as every order, item and invoice goes in.
+    dropLoadFigureTriggers(conn);
     // Speed over durability while filling: a failed generation is thrown away.
     for (const QString& s : schemaNames())
         execRaw(
@@ -788,6 +791,8 @@ void generateDemoData(db::SqliteConnection& conn, const DemoOptions& options)
     execRaw(raw, "begin");
     try {
         demo::Generator(conn, options).run();
+        if (keepsLoadFigures(conn))
+            fillLoadFigures(conn);
         execRaw(raw, "commit");
     } catch (...) {
         sqlite3_exec(raw, "rollback", nullptr, nullptr, nullptr);

@@ -159,6 +159,7 @@ std::unique_ptr<db::SqliteConnection> openFolder(const QString& folder, const QS
                                         .arg(QDir::toNativeSeparators(folder), s + QStringLiteral(".db")));
     auto conn = db::Connection::open(folder, schemaNames(), false);
     checkLogin(*conn, user, password);
+    installLoadFigureTriggers(*conn);
     return conn;
 }
 

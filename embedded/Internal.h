@@ -37,6 +37,16 @@ void seedReferenceData(db::SqliteConnection& conn);
 // filled when the database lacks it. Idempotent.
 void keepForSpeed(db::SqliteConnection& conn);
 
+// The figures kept per load (velor_ven.resumo_romaneio, embedded/LoadFigures.cpp).
+// Their triggers are temporary, the connection's own: installed on a
+// connection whose database has the table (idempotent), dropped while bulk
+// rows go in, after which fillLoadFigures makes every row anew (creating the
+// table if needed) and installs them again.
+bool keepsLoadFigures(db::SqliteConnection& conn);
+void installLoadFigureTriggers(db::SqliteConnection& conn);
+void dropLoadFigureTriggers(db::SqliteConnection& conn);
+void fillLoadFigures(db::SqliteConnection& conn);
+
 // Salted password hashes: the salt is random hex, the hash an iterated
 // SHA-256 over salt and password, hex encoded.
 QString newSalt();

@@ -640,23 +640,30 @@ void keepForSpeed(db::SqliteConnection& conn)
     // before the summary existed, or before it held the value, gets it anew.
     RawStatement present(conn.raw(), "select count(*) from pragma_table_info('resumo_pedido', 'velor_ven') "
                                      "where name = 'valor_pedido'");
-    const bool current = present.step() && present.column(0).toLongLong() > 0;
+    const bool ordersCurrent = present.step() && present.column(0).toLongLong() > 0;
     present.reset();
-    if (current)
+    if (ordersCurrent && keepsLoadFigures(conn)) {
+        installLoadFigureTriggers(conn);
         return;
+    }
     // In one transaction; a second connection that found it missing too
-    // fills the same rows again.
+    // fills the same rows again. The per-load figures are made after the
+    // per-order ones they read, without their triggers meanwhile.
     conn.exec(QStringLiteral("savepoint resumo_pedido;"));
     try {
-        conn.exec(QStringLiteral("drop trigger if exists velor_ven.tg_item_pedido_resumo_i;"
-                                 "drop trigger if exists velor_ven.tg_item_pedido_resumo_u;"
-                                 "drop trigger if exists velor_ven.tg_item_pedido_resumo_d;"
-                                 "drop trigger if exists velor_ven.tg_produto_resumo_i;"
-                                 "drop trigger if exists velor_ven.tg_produto_resumo_u;"
-                                 "drop trigger if exists velor_ven.tg_produto_resumo_d;"
-                                 "drop table if exists velor_ven.resumo_pedido;"));
-        conn.exec(QString::fromUtf8(kKeptForSpeed));
-        conn.exec(QString::fromUtf8(kFillResumo));
+        dropLoadFigureTriggers(conn);
+        if (!ordersCurrent) {
+            conn.exec(QStringLiteral("drop trigger if exists velor_ven.tg_item_pedido_resumo_i;"
+                                     "drop trigger if exists velor_ven.tg_item_pedido_resumo_u;"
+                                     "drop trigger if exists velor_ven.tg_item_pedido_resumo_d;"
+                                     "drop trigger if exists velor_ven.tg_produto_resumo_i;"
+                                     "drop trigger if exists velor_ven.tg_produto_resumo_u;"
+                                     "drop trigger if exists velor_ven.tg_produto_resumo_d;"
+                                     "drop table if exists velor_ven.resumo_pedido;"));
+            conn.exec(QString::fromUtf8(kKeptForSpeed));
+            conn.exec(QString::fromUtf8(kFillResumo));
+        }
+        fillLoadFigures(conn);
         conn.exec(QStringLiteral("release resumo_pedido;"));
     } catch (...) {
         conn.exec(QStringLiteral("rollback to resumo_pedido; release resumo_pedido;"));

@@ -43,14 +43,19 @@ int recorded(const QString& folder)
     return version;
 }
 
-void record(const QString& folder, int version)
+// Runs plain SQL on one schema file of the folder, as an older build left it.
+void execIn(const QString& folder, const char* file, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder + "/velor.db").constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder + "/" + file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
-    const QByteArray sql = QByteArray("pragma user_version = ") + QByteArray::number(version);
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+void record(const QString& folder, int version)
+{
+    execIn(folder, "velor.db", QByteArray("pragma user_version = ") + QByteArray::number(version));
 }
 
 QStringList leftovers(const QString& parent, const QString& pattern = ".velor-init-*")
@@ -73,7 +78,10 @@ TEST(FolderUpgrade, AnOlderFolderIsUpgradedInPlaceAndAKilledRunIsFinishedByTheNe
         ASSERT_EQ(made.code, 0) << made.err.toStdString();
         EXPECT_EQ(recorded(folder), embedded::kEmbeddedLayoutVersion);
     }
+    // What layout 1 lacked besides the number: the figures kept per load.
     record(older, 0);
+    execIn(older, "velor_ven.db", "drop table resumo_romaneio");
+    execIn(older, "velor_mat.db", "drop index ix_nota_saida_cliente");
 
     const ProgramRun refused = run({"sql", "--db", older, "select 1 from dual"});
     EXPECT_EQ(refused.code, 1);
@@ -90,13 +98,15 @@ TEST(FolderUpgrade, AnOlderFolderIsUpgradedInPlaceAndAKilledRunIsFinishedByTheNe
     const ProgramRun upgraded = run({"atualizar", "--db", older});
     ASSERT_EQ(upgraded.code, 0) << upgraded.err.toStdString();
     EXPECT_TRUE(upgraded.err.contains("estrutura 1 → 2")) << upgraded.err.toStdString();
+    EXPECT_TRUE(upgraded.err.contains("estrutura 2 → 3: figuras de cada romaneio")) << upgraded.err.toStdString();
     EXPECT_TRUE(upgraded.err.contains(QDir::toNativeSeparators(archive))) << upgraded.err.toStdString();
     EXPECT_EQ(recorded(older), embedded::kEmbeddedLayoutVersion);
     expectSameFiles(older, fresh, dir.path(), [](const QStringList& args) { return run(args); });
 
     const ProgramRun again = run({"atualizar", "--db", older});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.err.contains("já está na estrutura 2")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QString("já está na estrutura %1").arg(embedded::kEmbeddedLayoutVersion)))
+        << again.err.toStdString();
 
     // The backup holds the folder as it was before: it restores the older
     // layout, which the same command upgrades.
