@@ -55,7 +55,7 @@ QString serverType(const QString& embeddedType)
     const QString t = embeddedType.toLower();
     if (t == "integer")
         return "bigint";
-    if (t == "real" || t == "number")
+    if (t == "real")
         return "numeric";
     if (t == "date")
         return "timestamp(0)";
@@ -66,9 +66,8 @@ QString serverType(const QString& embeddedType)
 
 // Whether the server's declared type is the one `expected` (serverType())
 // stands for. The hand-off value and the summaries' weights (sums of
-// quotients) are doubles on both engines; a load's kept figures keep the
-// types the consultation computes them in: a count, and sums of amounts of
-// the scale the sum gives.
+// quotients) are doubles on both engines; a load's kept amounts are sums of
+// the scale the sum gives, as the consultation computes them.
 bool sameType(const QString& table, const QString& column, const QString& expected, const QString& actual)
 {
     if (expected == "numeric") {
@@ -76,7 +75,7 @@ bool sameType(const QString& table, const QString& column, const QString& expect
             || ((table == "velor_ven.resumo_pedido" || table == "velor_ven.resumo_romaneio") && column == "peso_bruto"))
             return actual == "double precision";
         if (table == "velor_ven.resumo_romaneio")
-            return actual == (column == "total_entrega" ? "bigint" : "numeric");
+            return actual == "numeric";
         static const QRegularExpression decimal("^numeric\\(\\d+,\\d+\\)$");
         return decimal.match(actual).hasMatch();
     }
