@@ -5,6 +5,9 @@
 
 #include "ServerScratch.h"
 
+#include "CargasExpedidasSql.h"
+
+#include "db/engine/Connection.h"
 #include "embedded/EmbeddedDatabase.h"
 #include "server/ServerDatabase.h"
 
@@ -14,6 +17,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -125,6 +130,68 @@ QString value(server::PgConnection& pg, const QString& sql)
     return pg.exec(sql.toUtf8()).text(0, 0);
 }
 
+// The shipped-loads consultation of every load of every company, each
+// field with its declared and value types.
+QStringList consultation(db::Connection& conn)
+{
+    db::ParamValues p;
+    p.set("sequencial_transportadora", {db::DataType::Float, 0.0});
+    p.set("data_inicial", {db::DataType::Float, 0.0});
+    p.set("data_final", {db::DataType::Float, 100000.0});
+    p.set("codigo_empresa", {db::DataType::Float, 0.0});
+    p.set("codigo_veiculo", {db::DataType::Float, 0.0});
+    auto st = conn.prepare(cargas::romaneioStatement().join(u'\n'), p);
+    QStringList rows;
+    while (st->step()) {
+        QStringList cells;
+        for (int i = 0; i < st->columnCount(); ++i)
+            cells << QString("%1=%2/%3:%4")
+                         .arg(st->columnName(i))
+                         .arg(int(st->declaredType(i)))
+                         .arg(int(st->valueType(i)))
+                         .arg(st->value(i).toString());
+        rows << cells.join(u'\t');
+    }
+    return rows;
+}
+
+// Whether two fields of the consultation agree: the same text, or for the
+// weight (a sum of doubles, whose last digit follows the order the rows are
+// added in) the same types and value to 1e-12.
+bool sameField(const QString& kept, const QString& computed)
+{
+    if (kept == computed)
+        return true;
+    if (!kept.startsWith("PESO_BRUTO=") || kept.section(u':', 0, 0) != computed.section(u':', 0, 0))
+        return false;
+    const double a = kept.section(u':', 1).toDouble(), b = computed.section(u':', 1).toDouble();
+    return std::abs(a - b) <= 1e-12 * std::max(1.0, std::abs(a));
+}
+
+// The consultation reading the kept figures, and with every load computed
+// by the statement itself (as for a load of mixed companies); empty when
+// they agree, else the fields of the first row that differs.
+QString consultationDifference(db::Connection& conn)
+{
+    const QStringList kept = consultation(conn);
+    conn.exec("begin");
+    conn.exec("update velor_ven.resumo_romaneio set empresa_unica = 0");
+    const QStringList computed = consultation(conn);
+    conn.exec("rollback");
+    if (kept.size() != computed.size())
+        return QString("%1 rows read kept, %2 computed").arg(kept.size()).arg(computed.size());
+    for (int i = 0; i < kept.size(); ++i) {
+        const QStringList k = kept.at(i).split(u'\t'), c = computed.at(i).split(u'\t');
+        QStringList out;
+        for (int f = 0; f < std::min(k.size(), c.size()); ++f)
+            if (!sameField(k.at(f), c.at(f)))
+                out << "kept " + k.at(f) + ", computed " + c.at(f);
+        if (!out.isEmpty() || k.size() != c.size())
+            return k.value(0) + ": " + out.join(QStringLiteral("; "));
+    }
+    return {};
+}
+
 class KeptFigures : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -146,13 +213,17 @@ ScratchDatabase* KeptFigures::s_db = nullptr;
 
 // A change of each kind, one after the other on the same rows, to each
 // table the figures come from: the kept rows equal the figures computed
-// afresh after every one.
+// afresh after every one, and the consultation reading them gives what it
+// gives computing every load itself, field types included.
 TEST_F(KeptFigures, EveryLoadsFiguresFollowEachChangeOfTheRowsBehindIt)
 {
     if (noServer())
         return;
     auto pg = s_db->connect();
+    auto engine = server::openDatabase(s_db->uri(), {}, {});
     ASSERT_EQ(differences(pg), "") << "as made by velor init";
+    ASSERT_EQ(consultationDifference(*engine).toStdString(), "");
+    ASSERT_GT(consultation(*engine).size(), 20);
 
     // The rows the changes work on: a load with freight documents and
     // several orders (A), another company's load (B), and their rows.
@@ -326,6 +397,7 @@ TEST_F(KeptFigures, EveryLoadsFiguresFollowEachChangeOfTheRowsBehindIt)
             continue;
         }
         EXPECT_EQ(differences(pg).toStdString(), "") << c.name;
+        EXPECT_EQ(consultationDifference(*engine).toStdString(), "") << c.name;
     }
     // The changes reached figures of every kind, a load of mixed companies
     // among them.
