@@ -216,7 +216,7 @@ create table velor_ven.resumo_pedido (
 create index ix_item_pedido_produto on velor_ven.item_pedido (codigo_produto);
 
 -- Each load's figures for the shipped-loads consultation, kept by the
--- triggers of kept_per_load.sql from all the rows behind the load. The
+-- triggers of kept_figures.sql from all the rows behind the load. The
 -- figures keep the types the consultation computes them in: whole counts
 -- bigint, sums of amounts numeric of the scale the sum gives, the weight
 -- a double. empresa_unica is 1 when every row behind the load belongs to
