@@ -176,16 +176,29 @@ void installLoadFigureTriggers(db::SqliteConnection& conn)
 {
     if (!tablesExist(conn))
         return;
-    QString script;
+    // Each source's triggers name the loads a row reaches; the one trigger
+    // on that list makes their rows. One copy of the figures' SQL to parse
+    // when the connection opens, not one per trigger.
+    QString script = QStringLiteral("create temp table if not exists velor_romaneio_alterado "
+                                    "(sequencial_romaneio integer);\n"
+                                    "create temp trigger if not exists tg_romaneio_alterado "
+                                    "after insert on velor_romaneio_alterado\nbegin%1"
+                                    "delete from velor_romaneio_alterado;\nend;\n")
+                         .arg(figuresOf(QStringLiteral("select new.sequencial_romaneio")));
+    const auto mark = [](const QString& loads) {
+        return QStringLiteral("\nbegin\ninsert into velor_romaneio_alterado (sequencial_romaneio) %1;\nend;\n").arg(loads);
+    };
     for (const Source& s : kSources) {
         const QString table = QString::fromLatin1(s.table);
-        script += QStringLiteral("create temp trigger if not exists %1 after insert on %2\nbegin%3end;\n")
-                      .arg(triggerName(s, 'i'), table, figuresOf(loadsOf(s, "new")));
-        script += QStringLiteral("create temp trigger if not exists %1 after update of %2 on %3\nbegin%4end;\n")
-                      .arg(triggerName(s, 'u'), QLatin1String(s.columns), table,
-                           figuresOf(loadsOf(s, "old") + QStringLiteral(" union ") + loadsOf(s, "new")));
-        script += QStringLiteral("create temp trigger if not exists %1 after delete on %2\nbegin%3end;\n")
-                      .arg(triggerName(s, 'd'), table, figuresOf(loadsOf(s, "old")));
+        script += QStringLiteral("create temp trigger if not exists %1 after insert on %2")
+                      .arg(triggerName(s, 'i'), table)
+                  + mark(loadsOf(s, "new"));
+        script += QStringLiteral("create temp trigger if not exists %1 after update of %2 on %3")
+                      .arg(triggerName(s, 'u'), QLatin1String(s.columns), table)
+                  + mark(loadsOf(s, "old") + QStringLiteral(" union ") + loadsOf(s, "new"));
+        script += QStringLiteral("create temp trigger if not exists %1 after delete on %2")
+                      .arg(triggerName(s, 'd'), table)
+                  + mark(loadsOf(s, "old"));
     }
     conn.exec(script);
 }

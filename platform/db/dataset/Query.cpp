@@ -312,7 +312,7 @@ void Query::open()
             m_fieldIndex.insert(key, i);
     }
     m_stmt = std::move(stmt);
-    m_rows.clear();
+    m_rows.reset(int(m_fields.size()));
     m_passed = 0;
     m_attachedTo->attachDataSet(this);
     try {
@@ -372,11 +372,13 @@ bool Query::fetchRow()
         return false;
     }
     // Forward-only, the one row kept takes the new values in place.
-    if (m_uniDirectional && !m_rows.empty())
+    std::span<QVariant> row;
+    if (m_uniDirectional && !m_rows.empty()) {
         ++m_passed;
-    else
-        m_rows.emplace_back(m_fields.size());
-    std::vector<QVariant>& row = m_rows.back();
+        row = m_rows.back();
+    } else {
+        row = m_rows.append();
+    }
     for (int i = 0; i < int(row.size()); ++i) {
         row[i] = m_stmt->value(i);
         Field& f = *m_fields[i];
@@ -398,11 +400,13 @@ void Query::fetchTo(int row)
     }
 }
 
-std::vector<QVariant>& Query::keptRow(int row)
+std::span<QVariant> Query::keptRow(int row)
 {
     if (row < m_passed)
         throw DatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
-    return m_rows.at(size_t(row - m_passed));
+    if (row - m_passed >= m_rows.size())
+        throw std::out_of_range("Query::keptRow");
+    return m_rows.row(row - m_passed);
 }
 
 void Query::setUniDirectional(bool on)
@@ -435,7 +439,7 @@ QVariant Query::currentValue(int col) const
     // Forward-only, a row fetched ahead has let the current one go.
     if (m_current < m_passed || m_current >= fetchedCount())
         return {};
-    return m_rows[size_t(m_current - m_passed)].at(col);
+    return m_rows.row(m_current - m_passed)[size_t(col)];
 }
 
 void Query::first()
@@ -548,7 +552,7 @@ QVariant Query::valueAt(int row, int col)
         return {};
     if (m_editing && row == m_current)
         return m_editBuffer.at(col);
-    return keptRow(row).at(col);
+    return keptRow(row)[size_t(col)];
 }
 
 Field& Query::fieldByName(const QString& name)
@@ -584,7 +588,8 @@ void Query::edit()
         throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (m_editing)
         return;
-    m_editBuffer = keptRow(m_current);
+    const std::span<QVariant> row = keptRow(m_current);
+    m_editBuffer.assign(row.begin(), row.end());
     m_editing = true;
 }
 
@@ -592,7 +597,7 @@ void Query::post()
 {
     if (!m_editing)
         return;
-    keptRow(m_current) = m_editBuffer;
+    std::copy(m_editBuffer.begin(), m_editBuffer.end(), keptRow(m_current).begin());
     m_editing = false;
     for (DataLink* l : std::vector(m_links))
         l->rowChanged(m_current);

@@ -2,6 +2,7 @@
 
 #include "db/engine/Connection.h"
 #include "db/dataset/Database.h"
+#include "db/dataset/RowStore.h"
 #include "db/engine/DataType.h"
 #include "db/engine/EngineApi.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -181,7 +183,7 @@ public:
     // Value of column `col` of row `row`, fetching up to it (grid access).
     QVariant valueAt(int row, int col);
     // Rows fetched so far, and whether the statement has no more.
-    int fetchedCount() const { return m_passed + int(m_rows.size()); }
+    int fetchedCount() const { return m_passed + m_rows.size(); }
     bool fetchedAll() const { return m_stmt == nullptr; }
     void fetchMore(int rows);
 
@@ -224,7 +226,7 @@ private:
     QVariant currentValue(int col) const;
     // The row `row` among those fetched; throws when a forward-only query has
     // already let it go.
-    std::vector<QVariant>& keptRow(int row);
+    std::span<QVariant> keptRow(int row);
 
     const DatabaseNames* m_names;
     QString m_databaseName;
@@ -234,7 +236,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;  // by case-folded name, the first field of a name
     std::unique_ptr<Statement> m_stmt;
-    std::vector<std::vector<QVariant>> m_rows;
+    RowStore m_rows;
     int m_passed = 0;  // rows let go before m_rows.front() (forward-only reading)
     bool m_uniDirectional = false;
     std::vector<QVariant> m_editBuffer;
