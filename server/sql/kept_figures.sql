@@ -10,16 +10,40 @@
 -- change. So a recompute first takes, in one statement, a transaction lock
 -- for its keys, in ascending order so that two recomputes never wait for
 -- each other crosswise, and computes in the statements after it, whose
--- snapshots see whatever the holder of the lock committed. A lock stands
--- for the keys of one bucket (the key modulo 512): a change of thousands of
--- loads in one transaction holds at most 512 of the server's shared lock
--- slots, at the price of writers of two keys of one bucket waiting for each
--- other.
+-- snapshots see whatever the holder of the lock committed.
+--
+-- A trigger that finds its loads through rows of other tables (a customer's
+-- orders, an invoice's order, a document's invoices) would miss a load that
+-- another transaction is linking to the same row at that moment, while that
+-- transaction computes the load without this one's change. So each change
+-- that links a row to a load (an order's customer, an invoice's order, a
+-- document's invoice...) takes a lock on the linked row's key, and each
+-- lookup takes the same locks before it reads, in a later statement, what
+-- the links are. The kinds of key are always locked in one order (model,
+-- received invoice, outgoing invoice, order, customer, then the kept rows),
+-- so that two changes never wait for each other crosswise.
+--
+-- A lock stands for the keys of one bucket (the key modulo 512 for the kept
+-- rows, 128 for the links): a change of thousands of rows in one transaction
+-- holds a bounded number of the server's shared lock slots, at the price of
+-- writers of two keys of one bucket waiting for each other.
 --
 -- The recomputes and the triggers run with their owner's rights and a fixed
 -- search path: the writer's row-level security hides no row from the
 -- figures, and no object of the writer's schemas stands in for the
 -- system's. No desk executes them (a desk never writes these tables).
+
+-- Takes, in this one statement, the transaction locks of `chaves` of the
+-- kind `tipo`: one per bucket of `baldes`, in ascending order.
+create or replace function velor_ven.resumo_trava(tipo text, chaves bigint[], baldes integer) returns void
+  language plpgsql security definer
+  set search_path = pg_catalog, pg_temp
+  as $$
+begin
+  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext(tipo), b.k)
+     from (select distinct (c.k % baldes)::integer k from unnest(chaves) c(k) where c.k is not null order by 1) b;
+end
+$$;
 
 -- Recomputes the rows of the given orders from their items.
 create or replace function velor_ven.resumo_pedido_recalcula(pedidos bigint[]) returns void
@@ -29,8 +53,7 @@ create or replace function velor_ven.resumo_pedido_recalcula(pedidos bigint[]) r
 declare
   alvo bigint[] := array(select distinct o.p from unnest(pedidos) o(p) where o.p is not null order by o.p);
 begin
-  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('velor_ven.resumo_pedido'), b.k)
-     from (select distinct (o.p % 512)::integer k from unnest(alvo) o(p) order by 1) b;
+  perform velor_ven.resumo_trava('velor_ven.resumo_pedido', alvo, 512);
   insert into velor_ven.resumo_pedido (sequencial_pedido, peso_bruto, valor_pedido)
   select o.p, (select sum(w.peso_bruto) from velor_ven.peso_item_pedido w where w.sequencial_pedido = o.p),
          velor_ven.valor_pedido(o.p)
@@ -63,8 +86,7 @@ begin
   if cardinality(alvo) = 0 then
     return;
   end if;
-  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('velor_ven.resumo_romaneio'), b.k)
-     from (select distinct (c.r % 512)::integer k from unnest(alvo) c(r) order by 1) b;
+  perform velor_ven.resumo_trava('velor_ven.resumo_romaneio', alvo, 512);
   delete from velor_ven.resumo_romaneio where sequencial_romaneio = any(alvo);
   insert into velor_ven.resumo_romaneio (sequencial_romaneio, codigo_empresa, empresa_unica, data_entrega,
                                          uf_do_cliente, total_entrega, valor_carga, peso_bruto, cte_valor_total)
@@ -125,7 +147,8 @@ end
 $$;
 
 -- What changes a load's figures, table by table: each trigger recomputes
--- the loads the old and the new row reach.
+-- the loads the old and the new row reach, after the locks of the links it
+-- changes or reads (velor_ven.resumo_trava, in the kinds' order).
 
 create function velor_ven.tg_romaneio_resumo_romaneio() returns trigger
   language plpgsql security definer
@@ -145,19 +168,28 @@ begin
 end
 $$;
 
+-- An order links itself and its customer to its load.
 create function velor_ven.tg_pedido_resumo_romaneio() returns trigger
   language plpgsql security definer
   set search_path = pg_catalog, pg_temp
   as $$
 declare
   cargas bigint[] := '{}';
+  pedidos bigint[] := '{}';
+  clientes bigint[] := '{}';
 begin
   if tg_op <> 'INSERT' then
     cargas := cargas || old.sequencial_romaneio;
+    pedidos := pedidos || old.sequencial_pedido;
+    clientes := clientes || old.codigo_cliente;
   end if;
   if tg_op <> 'DELETE' then
     cargas := cargas || new.sequencial_romaneio;
+    pedidos := pedidos || new.sequencial_pedido;
+    clientes := clientes || new.codigo_cliente;
   end if;
+  perform velor_ven.resumo_trava('velor_ven.pedido', pedidos, 128);
+  perform velor_ven.resumo_trava('velor_fin.cliente', clientes, 128);
   perform velor_ven.resumo_romaneio_recalcula(cargas);
   return null;
 end
@@ -177,6 +209,7 @@ begin
   if tg_op <> 'DELETE' then
     clientes := clientes || new.codigo_cliente;
   end if;
+  perform velor_ven.resumo_trava('velor_fin.cliente', clientes, 128);
   perform velor_ven.resumo_romaneio_recalcula(array(
     select p.sequencial_romaneio from velor_ven.pedido p where p.codigo_cliente = any(clientes)
     union
@@ -185,23 +218,33 @@ begin
 end
 $$;
 
--- An outgoing invoice reaches its own load and its order's.
+-- An outgoing invoice links itself, its order and its customer to its own
+-- load, and reaches its order's load.
 create function velor_mat.tg_nota_saida_resumo_romaneio() returns trigger
   language plpgsql security definer
   set search_path = pg_catalog, pg_temp
   as $$
 declare
   cargas bigint[] := '{}';
+  notas bigint[] := '{}';
   pedidos bigint[] := '{}';
+  clientes bigint[] := '{}';
 begin
   if tg_op <> 'INSERT' then
     cargas := cargas || old.sequencial_romaneio;
+    notas := notas || old.sequencial_nota_saida;
     pedidos := pedidos || old.sequencial_pedido;
+    clientes := clientes || old.codigo_cliente;
   end if;
   if tg_op <> 'DELETE' then
     cargas := cargas || new.sequencial_romaneio;
+    notas := notas || new.sequencial_nota_saida;
     pedidos := pedidos || new.sequencial_pedido;
+    clientes := clientes || new.codigo_cliente;
   end if;
+  perform velor_ven.resumo_trava('velor_mat.nota_saida', notas, 128);
+  perform velor_ven.resumo_trava('velor_ven.pedido', pedidos, 128);
+  perform velor_ven.resumo_trava('velor_fin.cliente', clientes, 128);
   perform velor_ven.resumo_romaneio_recalcula(cargas || array(
     select p.sequencial_romaneio from velor_ven.pedido p where p.sequencial_pedido = any(pedidos)));
   return null;
@@ -221,51 +264,76 @@ begin
   if tg_op <> 'DELETE' then
     pedidos := pedidos || new.sequencial_pedido;
   end if;
+  perform velor_ven.resumo_trava('velor_ven.pedido', pedidos, 128);
   perform velor_ven.resumo_romaneio_recalcula(array(
     select p.sequencial_romaneio from velor_ven.pedido p where p.sequencial_pedido = any(pedidos)));
   return null;
 end
 $$;
 
--- A received document reaches the load of the invoice it relates.
+-- A received document links its received invoice to the invoice it
+-- relates, and reaches that invoice's load.
 create function velor_mat.tg_nota_entrada_documentos_resumo_romaneio() returns trigger
   language plpgsql security definer
   set search_path = pg_catalog, pg_temp
   as $$
 declare
+  entradas bigint[] := '{}';
   notas bigint[] := '{}';
 begin
   if tg_op <> 'INSERT' then
+    entradas := entradas || old.sequencial_nota_entrada;
     notas := notas || old.nota_saida_relacionada;
   end if;
   if tg_op <> 'DELETE' then
+    entradas := entradas || new.sequencial_nota_entrada;
     notas := notas || new.nota_saida_relacionada;
   end if;
+  perform velor_ven.resumo_trava('velor_mat.nota_entrada', entradas, 128);
+  perform velor_ven.resumo_trava('velor_mat.nota_saida', notas, 128);
   perform velor_ven.resumo_romaneio_recalcula(array(
     select ns.sequencial_romaneio from velor_mat.nota_saida ns where ns.sequencial_nota_saida = any(notas)));
   return null;
 end
 $$;
 
--- A received invoice reaches the loads of the invoices its documents relate.
+-- The invoices the documents of the given received invoices relate, and
+-- their loads, read link by link after each link's locks.
+create function velor_mat.resumo_romaneio_das_entradas(entradas bigint[]) returns bigint[]
+  language plpgsql security definer
+  set search_path = pg_catalog, pg_temp
+  as $$
+declare
+  notas bigint[];
+begin
+  perform velor_ven.resumo_trava('velor_mat.nota_entrada', entradas, 128);
+  notas := array(select ned.nota_saida_relacionada from velor_mat.nota_entrada_documentos ned
+                  where ned.sequencial_nota_entrada = any(entradas));
+  perform velor_ven.resumo_trava('velor_mat.nota_saida', notas, 128);
+  return array(select ns.sequencial_romaneio from velor_mat.nota_saida ns where ns.sequencial_nota_saida = any(notas));
+end
+$$;
+
+-- A received invoice links its model to its documents, and reaches the
+-- loads of the invoices they relate.
 create function velor_mat.tg_nota_entrada_resumo_romaneio() returns trigger
   language plpgsql security definer
   set search_path = pg_catalog, pg_temp
   as $$
 declare
+  modelos bigint[] := '{}';
   entradas bigint[] := '{}';
 begin
   if tg_op <> 'INSERT' then
+    modelos := modelos || old.id_modelo_documento_efd;
     entradas := entradas || old.sequencial_nota_entrada;
   end if;
   if tg_op <> 'DELETE' then
+    modelos := modelos || new.id_modelo_documento_efd;
     entradas := entradas || new.sequencial_nota_entrada;
   end if;
-  perform velor_ven.resumo_romaneio_recalcula(array(
-    select ns.sequencial_romaneio
-      from velor_mat.nota_entrada_documentos ned
-      join velor_mat.nota_saida ns on ns.sequencial_nota_saida = ned.nota_saida_relacionada
-     where ned.sequencial_nota_entrada = any(entradas)));
+  perform velor_ven.resumo_trava('velor_fis.modelo_documento_efd', modelos, 128);
+  perform velor_ven.resumo_romaneio_recalcula(velor_mat.resumo_romaneio_das_entradas(entradas));
   return null;
 end
 $$;
@@ -285,12 +353,9 @@ begin
   if tg_op <> 'DELETE' then
     modelos := modelos || new.id_modelo_documento_efd;
   end if;
-  perform velor_ven.resumo_romaneio_recalcula(array(
-    select ns.sequencial_romaneio
-      from velor_mat.nota_entrada ne
-      join velor_mat.nota_entrada_documentos ned on ned.sequencial_nota_entrada = ne.sequencial_nota_entrada
-      join velor_mat.nota_saida ns on ns.sequencial_nota_saida = ned.nota_saida_relacionada
-     where ne.id_modelo_documento_efd = any(modelos)));
+  perform velor_ven.resumo_trava('velor_fis.modelo_documento_efd', modelos, 128);
+  perform velor_ven.resumo_romaneio_recalcula(velor_mat.resumo_romaneio_das_entradas(array(
+    select ne.sequencial_nota_entrada from velor_mat.nota_entrada ne where ne.id_modelo_documento_efd = any(modelos))));
   return null;
 end
 $$;
@@ -330,6 +395,7 @@ create trigger tg_modelo_documento_efd_resumo_romaneio
 -- No one but the owner runs them: new functions are everyone's to execute
 -- until said otherwise, and the order summary's recompute was the desks'.
 revoke execute on function velor_ven.resumo_pedido_recalcula(bigint[]), velor_ven.resumo_romaneio_recalcula(bigint[]),
+  velor_ven.resumo_trava(text, bigint[], integer), velor_mat.resumo_romaneio_das_entradas(bigint[]),
   velor_ven.tg_romaneio_resumo_romaneio(), velor_ven.tg_pedido_resumo_romaneio(),
   velor_fin.tg_cliente_resumo_romaneio(), velor_mat.tg_nota_saida_resumo_romaneio(),
   velor_ven.tg_resumo_pedido_resumo_romaneio(), velor_mat.tg_nota_entrada_documentos_resumo_romaneio(),

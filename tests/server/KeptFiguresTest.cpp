@@ -421,8 +421,9 @@ bool waitsForALock(server::PgConnection& watcher, int pid)
 }
 
 // Two transactions change rows of one load (or items of one order), the
-// second while the first is open: the second waits, and once both commit
-// the kept figures hold both changes.
+// second while the first is open, or the second changes a row the first is
+// linking to a load: the second waits, and once both commit the kept
+// figures hold both changes.
 TEST_F(KeptFigures, TwoTransactionsChangingOneLoadOrOrderLeaveBothChangesKept)
 {
     if (noServer())
@@ -437,6 +438,30 @@ TEST_F(KeptFigures, TwoTransactionsChangingOneLoadOrOrderLeaveBothChangesKept)
                                          "having count(*) >= 2 order by 1 desc limit 1");
     ASSERT_FALSE(load.isEmpty());
     ASSERT_FALSE(order.isEmpty());
+    // A customer without orders on the load, and an invoice of another
+    // load whose received transport document is the one document of its kind.
+    const QString customer = value(watcher, QString("select min(c.codigo_cliente) from velor_fin.cliente c where not "
+                                                    "exists (select 1 from velor_ven.pedido p where p.codigo_cliente = "
+                                                    "c.codigo_cliente and p.sequencial_romaneio = %1)")
+                                                .arg(load));
+    const QString newOrder = value(watcher, "select max(sequencial_pedido) + 1 from velor_ven.pedido");
+    const QString company = value(
+        watcher, QString("select codigo_empresa from velor_ven.romaneio where sequencial_romaneio = %1").arg(load));
+    const QString invoice = value(
+        watcher,
+        QString("select min(ns.sequencial_nota_saida) from velor_mat.nota_saida ns "
+                "join velor_mat.nota_entrada_documentos d on d.nota_saida_relacionada = ns.sequencial_nota_saida "
+                "join velor_mat.nota_entrada ne on ne.sequencial_nota_entrada = d.sequencial_nota_entrada "
+                "join velor_fis.modelo_documento_efd m on m.id_modelo_documento_efd = ne.id_modelo_documento_efd "
+                "where m.codigo_modelo_documento = '57' and ne.situacao = 'A' and d.tipo is distinct from 'C' "
+                "and d.np_numero_nota_fiscal_produtor is null and ns.sequencial_romaneio <> %1 "
+                "and ns.codigo_cliente in (select codigo_cliente from velor_fin.cliente)")
+            .arg(load));
+    ASSERT_FALSE(customer.isEmpty());
+    ASSERT_FALSE(invoice.isEmpty());
+    const QString received = QString("(select min(sequencial_nota_entrada) from velor_mat.nota_entrada_documentos "
+                                     "where nota_saida_relacionada = %1)")
+                                 .arg(invoice);
     const QString first =
         QString("(select min(sequencial_pedido) from velor_ven.pedido where sequencial_romaneio = %1)").arg(load);
     const QString last = QString("(select max(sequencial_pedido) from velor_ven.pedido where sequencial_romaneio = %1)")
@@ -474,6 +499,21 @@ TEST_F(KeptFigures, TwoTransactionsChangingOneLoadOrOrderLeaveBothChangesKept)
                  "quantidade = quantidade + 13, preco_unitario = preco_unitario + 2 where sequencial_item_pedido = %1")
              .arg(lastItem),
          orderDifference},
+        // The second finds its loads through rows the first is linking.
+        {"a customer's state while an order of the customer joins a load",
+         QString(
+             "insert into velor_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio, "
+             "data_entrega) values (%1, %2, %3, %4, timestamp '2027-03-02 00:00:00')")
+             .arg(newOrder, company, customer, load),
+         QString("update velor_fin.cliente set uf = 'ZY' where codigo_cliente = %1").arg(customer),
+         {}},
+        {"a received invoice's value while the invoice it pays moves to another load",
+         QString("update velor_mat.nota_saida set sequencial_romaneio = %1 where sequencial_nota_saida = %2")
+             .arg(load, invoice),
+         QString(
+             "update velor_mat.nota_entrada set valor_total = valor_total + 1000 where sequencial_nota_entrada = %1")
+             .arg(received),
+         {}},
     };
     for (const auto& c : cases) {
         auto one = s_db->connect();
