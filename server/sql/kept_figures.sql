@@ -19,9 +19,10 @@
 -- that links a row to a load (an order's customer, an invoice's order, a
 -- document's invoice...) takes a lock on the linked row's key, and each
 -- lookup takes the same locks before it reads, in a later statement, what
--- the links are. The kinds of key are always locked in one order (model,
--- received invoice, outgoing invoice, order, customer, then the kept rows),
--- so that two changes never wait for each other crosswise.
+-- the links are. The kinds of key are always locked in one order (an
+-- order's summary; the links of a model, received invoice, outgoing invoice,
+-- order and customer; a load's figures), so that two changes never wait for
+-- each other crosswise.
 --
 -- A lock stands for the keys of one bucket (the key modulo 512 for the kept
 -- rows, 128 for the links): a change of thousands of rows in one transaction
