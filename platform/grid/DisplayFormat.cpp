@@ -1,8 +1,9 @@
 #include "DisplayFormat.h"
 
-#include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -109,14 +110,20 @@ struct RoundedDigits {
 
 RoundedDigits roundTo(double magnitude, int decimals)
 {
-    const QByteArray sci = QByteArray::number(magnitude, 'e', 17); // d.ddd...e±XX
-    const int ePos = sci.indexOf('e');
+    // d.ddd...e±XX, exactly rounded to 18 significant digits (to_chars has no
+    // locale and is far quicker than printf-like formatting at this length).
+    char sci[40];
+    const char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), end, 'e');
     std::string digits;
-    for (int i = 0; i < ePos; ++i) {
-        if (sci.at(i) != '.')
-            digits += sci.at(i);
+    for (const char* c = sci; c < e; ++c) {
+        if (*c != '.')
+            digits += *c;
     }
-    int point = sci.mid(ePos + 1).toInt() + 1; // digits before the decimal point
+    int exponent = 0;
+    if (e != end)
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    int point = exponent + 1; // digits before the decimal point
     if (point < 0) {
         digits.insert(0, static_cast<size_t>(-point), '0');
         point = 0;
