@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace grid {
 namespace {
@@ -85,6 +87,30 @@ SectionShape scanSection(const QString& section)
     if (firstIntZero >= 0)
         s.intZeros = s.intPlaceholders - firstIntZero;
     return s;
+}
+
+// A format's sections and what each asks, read once: a column formats every
+// one of its cells with the same format.
+struct ParsedFormat {
+    QStringList sections;
+    std::vector<SectionShape> shapes;
+};
+
+const ParsedFormat& parsedFormat(const QString& format)
+{
+    // The formats of the columns in use; the reference holds until the next call.
+    thread_local std::vector<std::pair<QString, ParsedFormat>> recent;
+    for (const auto& [known, parsed] : recent)
+        if (known == format)
+            return parsed;
+    if (recent.size() >= 32)
+        recent.erase(recent.begin());
+    ParsedFormat parsed;
+    parsed.sections = splitSections(format);
+    for (const QString& section : parsed.sections)
+        parsed.shapes.push_back(scanSection(section));
+    recent.emplace_back(format, std::move(parsed));
+    return recent.back().second;
 }
 
 // Index of the section that serves `wanted` (0, 1 or 2): a missing or empty
@@ -317,18 +343,17 @@ QString formatFloat(const QString& format, double value, const NumberSeparators&
     if (format.isEmpty())
         return generalForm(value, separators);
 
-    const QStringList sections = splitSections(format);
+    const ParsedFormat& parsed = parsedFormat(format);
+    const QStringList& sections = parsed.sections;
     int index = pickSection(sections, value > 0 ? 0 : (value < 0 ? 1 : 2));
-    SectionShape shape = scanSection(sections.at(index));
-    RoundedDigits digits = roundTo(std::fabs(value), shape.decPlaceholders);
+    RoundedDigits digits = roundTo(std::fabs(value), parsed.shapes[size_t(index)].decPlaceholders);
     bool negativeSign = value < 0 && index == 0;
     if (digits.isZero() && value != 0) {
         index = pickSection(sections, 2);
-        shape = scanSection(sections.at(index));
-        digits = roundTo(0.0, shape.decPlaceholders);
+        digits = roundTo(0.0, parsed.shapes[size_t(index)].decPlaceholders);
         negativeSign = false;
     }
-    return applySection(sections.at(index), shape, digits, negativeSign, separators);
+    return applySection(sections.at(index), parsed.shapes[size_t(index)], digits, negativeSign, separators);
 }
 
 QString excelNumberFormat(const QString& format)
