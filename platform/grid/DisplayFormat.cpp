@@ -1,10 +1,13 @@
 #include "DisplayFormat.h"
 
-#include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace grid {
 namespace {
@@ -86,6 +89,30 @@ SectionShape scanSection(const QString& section)
     return s;
 }
 
+// A format's sections and what each asks, read once: a column formats every
+// one of its cells with the same format.
+struct ParsedFormat {
+    QStringList sections;
+    std::vector<SectionShape> shapes;
+};
+
+const ParsedFormat& parsedFormat(const QString& format)
+{
+    // The formats of the columns in use; the reference holds until the next call.
+    thread_local std::vector<std::pair<QString, ParsedFormat>> recent;
+    for (const auto& [known, parsed] : recent)
+        if (known == format)
+            return parsed;
+    if (recent.size() >= 32)
+        recent.erase(recent.begin());
+    ParsedFormat parsed;
+    parsed.sections = splitSections(format);
+    for (const QString& section : parsed.sections)
+        parsed.shapes.push_back(scanSection(section));
+    recent.emplace_back(format, std::move(parsed));
+    return recent.back().second;
+}
+
 // Index of the section that serves `wanted` (0, 1 or 2): a missing or empty
 // section falls back to the first.
 int pickSection(const QStringList& sections, int wanted)
@@ -109,14 +136,20 @@ struct RoundedDigits {
 
 RoundedDigits roundTo(double magnitude, int decimals)
 {
-    const QByteArray sci = QByteArray::number(magnitude, 'e', 17); // d.ddd...e±XX
-    const int ePos = sci.indexOf('e');
+    // d.ddd...e±XX, exactly rounded to 18 significant digits (to_chars has no
+    // locale and is far quicker than printf-like formatting at this length).
+    char sci[40];
+    const char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), end, 'e');
     std::string digits;
-    for (int i = 0; i < ePos; ++i) {
-        if (sci.at(i) != '.')
-            digits += sci.at(i);
+    for (const char* c = sci; c < e; ++c) {
+        if (*c != '.')
+            digits += *c;
     }
-    int point = sci.mid(ePos + 1).toInt() + 1; // digits before the decimal point
+    int exponent = 0;
+    if (e != end)
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    int point = exponent + 1; // digits before the decimal point
     if (point < 0) {
         digits.insert(0, static_cast<size_t>(-point), '0');
         point = 0;
@@ -310,18 +343,17 @@ QString formatFloat(const QString& format, double value, const NumberSeparators&
     if (format.isEmpty())
         return generalForm(value, separators);
 
-    const QStringList sections = splitSections(format);
+    const ParsedFormat& parsed = parsedFormat(format);
+    const QStringList& sections = parsed.sections;
     int index = pickSection(sections, value > 0 ? 0 : (value < 0 ? 1 : 2));
-    SectionShape shape = scanSection(sections.at(index));
-    RoundedDigits digits = roundTo(std::fabs(value), shape.decPlaceholders);
+    RoundedDigits digits = roundTo(std::fabs(value), parsed.shapes[size_t(index)].decPlaceholders);
     bool negativeSign = value < 0 && index == 0;
     if (digits.isZero() && value != 0) {
         index = pickSection(sections, 2);
-        shape = scanSection(sections.at(index));
-        digits = roundTo(0.0, shape.decPlaceholders);
+        digits = roundTo(0.0, parsed.shapes[size_t(index)].decPlaceholders);
         negativeSign = false;
     }
-    return applySection(sections.at(index), shape, digits, negativeSign, separators);
+    return applySection(sections.at(index), parsed.shapes[size_t(index)], digits, negativeSign, separators);
 }
 
 QString excelNumberFormat(const QString& format)

@@ -3,6 +3,12 @@
 #include "db/engine/DayCount.h"
 #include "db/embedded/HostFunctions.h"
 
+#include <QByteArray>
+
+#include <cmath>
+#include <iomanip>
+#include <random>
+
 namespace {
 
 struct FunctionCase {
@@ -183,6 +189,52 @@ TEST(HostFunctions, DecimalRoundingTable)
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(db::oracleRound(c.v, c.d), c.round) << c.v << " " << c.d;
         EXPECT_DOUBLE_EQ(db::oracleTrunc(c.v, c.d), c.trunc) << c.v << " " << c.d;
+    }
+}
+
+// ROUND and TRUNC of the decimal number a double stands for (its first 15
+// significant digits), worked out digit by digit from Qt's own formatting,
+// against the engine's, on values at and around every kind of cut point.
+double decimalCutByText(double v, int d, bool round)
+{
+    if (v == 0)
+        return 0;
+    const QByteArray sci = QByteArray::number(std::fabs(v), 'e', 14);
+    const int e = sci.indexOf('e');
+    const QByteArray mantissa = sci.left(e).replace(".", "");
+    const int exponent = sci.mid(e + 1).toInt();
+    const int keep = exponent + 1 + d;
+    const double sign = v < 0 ? -1 : 1;
+    if (keep <= 0)
+        return round && keep == 0 && mantissa[0] >= '5' ? sign * std::pow(10.0, -d) : 0.0;
+    if (keep >= mantissa.size())
+        return v;
+    long long kept = mantissa.left(keep).toLongLong();
+    if (round && mantissa[keep] >= '5')
+        ++kept;
+    return (QByteArray(v < 0 ? "-" : "") + QByteArray::number(kept) + "e" + QByteArray::number(exponent + 1 - keep))
+        .toDouble();
+}
+
+TEST(HostFunctions, DecimalRoundingAgreesWithTheDigitsOfEveryValue)
+{
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<long long> units(0, 99999999);
+    std::uniform_int_distribution<int> scale(0, 8), digits(0, 12), nudge(-3, 3);
+    for (int i = 0; i < 200000; ++i) {
+        // A decimal of a few places, a step or two of a double beside it, or
+        // any double: the cut points and their neighbours come up often.
+        double v = double(units(random)) / std::pow(10.0, scale(random));
+        if (i % 3 == 1)
+            for (int n = nudge(random); n != 0; n += n > 0 ? -1 : 1)
+                v = std::nextafter(v, n > 0 ? INFINITY : -INFINITY);
+        else if (i % 3 == 2)
+            v = std::ldexp(double(units(random)), -int(units(random) % 60));
+        if (i % 2)
+            v = -v;
+        const int d = digits(random);
+        ASSERT_EQ(db::oracleRound(v, d), decimalCutByText(v, d, true)) << std::setprecision(17) << v << " " << d;
+        ASSERT_EQ(db::oracleTrunc(v, d), decimalCutByText(v, d, false)) << std::setprecision(17) << v << " " << d;
     }
 }
 

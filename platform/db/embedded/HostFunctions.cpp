@@ -29,10 +29,43 @@ namespace {
 // rounded or cut there.
 enum class Cut { Round, Trunc };
 
+// The cut when the double alone decides it: |value| x 10^digits is a whole
+// number of at most 14 digits plus a fraction clear of the cut point (0.5 to
+// round, 0 to truncate) by more than the 15-digit reading could move it. The
+// kept digits over 10^digits, divided in double, are the nearest double of
+// the decimal result, as reading it back from text gives. NaN otherwise.
+double quickCut(double value, int digits, Cut how)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (digits < 0 || digits >= int(std::size(kPowers)))
+        return std::nan("");
+    const double scaled = std::fabs(value) * kPowers[digits];
+    if (!(scaled >= 1.0 && scaled < 9e13))
+        return std::nan("");
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The 15-digit reading moves |value| by at most 5e-15 of itself.
+    const double margin = scaled * 1e-13;
+    double kept;
+    if (how == Cut::Round) {
+        if (std::fabs(fraction - 0.5) <= margin)
+            return std::nan("");
+        kept = fraction > 0.5 ? whole + 1 : whole;
+    } else {
+        if (fraction <= margin || fraction >= 1.0 - margin)
+            return std::nan("");
+        kept = whole;
+    }
+    const double result = kept / kPowers[digits];
+    return value < 0 ? -result : result;
+}
+
 double decimalCut(double value, int digits, Cut how)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    if (const double quick = quickCut(value, digits, how); !std::isnan(quick))
+        return quick;
     // Beyond a double's range of digits the answer no longer changes.
     digits = std::clamp(digits, -400, 400);
     // The 15 significant digits, as "d.dddddddddddddde[+-]XX"; to_chars

@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace db {
 
@@ -165,12 +167,8 @@ QVariant SqliteStatement::value(int i) const
         return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, i));
-    case SQLITE_TEXT: {
-        const int len = sqlite3_column_bytes(m_stmt, i);
-        if (len == 0)
-            return QVariant();  // the host database has no empty text
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), len));
-    }
+    case SQLITE_TEXT:
+        return text(i);
     case SQLITE_BLOB: {
         const void* p = sqlite3_column_blob(m_stmt, i);
         return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, i)));
@@ -178,6 +176,35 @@ QVariant SqliteStatement::value(int i) const
     default:
         return QVariant();
     }
+}
+
+QVariant SqliteStatement::text(int i) const
+{
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    const int len = sqlite3_column_bytes(m_stmt, i);
+    if (len == 0)
+        return QVariant();  // the host database has no empty text
+    if (m_recentTexts.empty())
+        m_recentTexts.resize(size_t(sqlite3_column_count(m_stmt)));
+    RecentTexts& recent = m_recentTexts[size_t(i)];
+    // After 256 texts, a column that found fewer than a quarter again
+    // stops looking.
+    const bool looking = recent.looked < 256 || recent.found * 4 >= recent.looked;
+    if (looking) {
+        if (recent.looked < INT_MAX / 4)
+            ++recent.looked;
+        for (const auto& [kept, text] : recent.entries)
+            if (kept.size() == len && std::memcmp(kept.constData(), bytes, size_t(len)) == 0) {
+                ++recent.found;
+                return QVariant(text);
+            }
+    }
+    QString text = QString::fromUtf8(bytes, len);
+    if (looking) {
+        recent.entries[size_t(recent.next)] = {QByteArray(bytes, len), text};
+        recent.next = (recent.next + 1) % int(recent.entries.size());
+    }
+    return QVariant(std::move(text));
 }
 
 DataType SqliteStatement::valueType(int i) const

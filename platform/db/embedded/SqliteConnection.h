@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,8 +47,21 @@ public:
     DataType valueType(int i) const override;
 
 private:
+    // The texts a column gave lately, handed out again shared: a result's
+    // texts repeat (a company's city, a carrier, a month) and each new
+    // string is an allocation and a conversion from UTF-8. A column whose
+    // texts seldom repeat stops looking.
+    struct RecentTexts {
+        std::array<std::pair<QByteArray, QString>, 4> entries;
+        int next = 0;
+        int looked = 0;
+        int found = 0;
+    };
+    QVariant text(int i) const;
+
     SqliteConnection& m_conn;
     sqlite3_stmt* m_stmt;
+    mutable std::vector<RecentTexts> m_recentTexts;
     QSet<QString> m_quotedNames;
     std::vector<DataType> m_hintTypes;
     QStringList m_hintNames;
