@@ -4,9 +4,9 @@
 // history: the cost must follow the loads of the period, not the size of the
 // database. Each figure is the best of five runs, from opening the query to
 // its last row (its first row comes with the whole result: the statement
-// sorts and totals every row before it gives one). Targets: a year under 1 s,
-// a month under 150 ms, the month on the larger database at most 1.1 times
-// the month.
+// sorts and totals every row before it gives one). Targets: a year within
+// 300 ms, a month within 50 ms, the month on the larger database at most 1.1
+// times the month.
 //
 // Usage: bench_consulta [--plan] [--sql]
 // The databases are built once into $VELOR_BENCH_DIR (kept for later runs)
@@ -166,9 +166,9 @@ int main(int argc, char** argv)
         std::printf("ratio year / month: %.2f (the year has %.1f times the month's loads)\n", ratio(yearRun, monthRun),
                     double(yearRun.rows) / std::max(monthRun.rows, 1));
         std::printf("ratio twice / large for the month: %.2f\n", ratio(monthTwice, monthRun));
-        const bool ok = yearRun.ms < 1000 && monthRun.ms < 150 && ratio(monthTwice, monthRun) <= 1.1
+        const bool ok = yearRun.ms <= 300 && monthRun.ms <= 50 && ratio(monthTwice, monthRun) <= 1.1
                         && monthRun.rows == monthTwice.rows;
-        std::printf("%s (year < 1000 ms, month < 150 ms, twice / large <= 1.10)\n",
+        std::printf("%s (year <= 300 ms, month <= 50 ms, twice / large <= 1.10)\n",
                     ok ? "within targets" : "OUTSIDE TARGETS");
         return ok ? 0 : 3;
     } catch (const std::exception& e) {

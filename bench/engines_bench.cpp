@@ -60,10 +60,10 @@ int main(int argc, char** argv)
             bench::ensureServerDatabase(uri, bench::kLoads, options);
 
         const bench::Period periods[] = {bench::month(), bench::year()};
-        // The server's targets: 1.5 times faster than PostgreSQL ran the
-        // statement before (265 ms for the month, 2.55 s for the year), and
-        // the embedded engine no slower than the server.
-        const qint64 serverTargets[] = {177, 1700};
+        // The server's targets: a month within 120 ms and a year within
+        // 600 ms (the figures a desk waits for on a year's search), and the
+        // embedded engine no slower than the server.
+        const qint64 serverTargets[] = {120, 600};
         bool within = true;
         for (int i = 0; i < 2; ++i) {
             const auto& p = periods[i];
