@@ -33,8 +33,10 @@ void seedReferenceData(db::SqliteConnection& conn);
 #define VELOR_ORDER_VALUE "total(round(coalesce(i.quantidade_faturar, 0) * coalesce(i.preco_unitario, 0), 2))"
 
 // What the database keeps up to date for the consultation's speed (the
-// per-order weight and value summary, its triggers, an index of orders): created and
-// filled when the database lacks it. Idempotent.
+// per-order weight and value summary, its triggers, an index of orders, each
+// load's figures): created and filled, with this connection's triggers of the
+// figures, when the database lacks it. Idempotent; on a database that has it
+// all, the triggers are openFolder's to install.
 void keepForSpeed(db::SqliteConnection& conn);
 
 // The figures kept per load (velor_ven.resumo_romaneio, embedded/LoadFigures.cpp).

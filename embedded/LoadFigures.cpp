@@ -161,20 +161,20 @@ QString triggerName(const Source& s, char kind)
     return QStringLiteral("tg_%1_resumo_romaneio_%2").arg(QLatin1String(s.name)).arg(QLatin1Char(kind));
 }
 
-// The kept figures and the per-order summary they read (an older folder
-// may lack it until keepForSpeed makes it).
-bool tablesExist(db::SqliteConnection& conn)
+}  // namespace
+
+bool keepsLoadFigures(db::SqliteConnection& conn)
 {
+    // The per-order summary the figures read too: an older folder may lack
+    // it until keepForSpeed makes it.
     RawStatement present(conn.raw(), "select count(*) from velor_ven.sqlite_master "
                                      "where type = 'table' and name in ('resumo_romaneio', 'resumo_pedido')");
     return present.step() && present.column(0).toLongLong() == 2;
 }
 
-}  // namespace
-
 void installLoadFigureTriggers(db::SqliteConnection& conn)
 {
-    if (!tablesExist(conn))
+    if (!keepsLoadFigures(conn))
         return;
     // Each source's triggers name the loads a row reaches; the one trigger
     // on that list makes their rows. One copy of the figures' SQL to parse
@@ -217,11 +217,6 @@ void fillLoadFigures(db::SqliteConnection& conn)
     conn.exec(QString::fromUtf8(kTable));
     conn.exec(figuresOf(QStringLiteral("select sequencial_romaneio from velor_ven.romaneio")));
     installLoadFigureTriggers(conn);
-}
-
-bool keepsLoadFigures(db::SqliteConnection& conn)
-{
-    return tablesExist(conn);
 }
 
 }  // namespace embedded

@@ -642,10 +642,9 @@ void keepForSpeed(db::SqliteConnection& conn)
                                      "where name = 'valor_pedido'");
     const bool ordersCurrent = present.step() && present.column(0).toLongLong() > 0;
     present.reset();
-    if (ordersCurrent && keepsLoadFigures(conn)) {
-        installLoadFigureTriggers(conn);
+    // The connection's triggers of the figures came with openFolder.
+    if (ordersCurrent && keepsLoadFigures(conn))
         return;
-    }
     // In one transaction; a second connection that found it missing too
     // fills the same rows again. The per-load figures are made after the
     // per-order ones they read, without their triggers meanwhile.

@@ -31,16 +31,12 @@ struct Step {
 // Layout 1 had no number: the step only records it.
 void recordNumber(db::SqliteConnection&) {}
 
-// Layout 3 keeps each load's figures (and makes the per-order summary they
-// read, should the folder lack it).
-void keepLoadFigures(db::SqliteConnection& conn)
-{
-    keepForSpeed(conn);
-}
 
 const Step kSteps[] = {
     {1, "o número da estrutura passa a ser gravado na pasta", recordNumber},
-    {2, "figuras de cada romaneio mantidas pelo banco", keepLoadFigures},
+    // Each load's figures kept (with the per-order summary they read,
+    // should the folder lack it).
+    {2, "figuras de cada romaneio mantidas pelo banco", keepForSpeed},
 };
 static_assert(int(std::size(kSteps)) == kEmbeddedLayoutVersion - 1, "one step to each layout after the first");
 

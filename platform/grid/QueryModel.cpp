@@ -5,6 +5,7 @@
 #include "db/engine/DayCount.h"
 #include "db/engine/NumberText.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace grid {
@@ -178,15 +179,9 @@ void QueryModel::activeChanged(bool active)
 
 void QueryModel::readAhead(const std::function<void()>& read)
 {
-    const bool outer = !m_readingAhead;
+    const auto restore = qScopeGuard([this, was = m_readingAhead] { m_readingAhead = was; });
     m_readingAhead = true;
-    try {
-        read();
-    } catch (...) {
-        m_readingAhead = !outer;
-        throw;
-    }
-    m_readingAhead = !outer;
+    read();
 }
 
 void QueryModel::rowsFetched(int, int)
