@@ -1,13 +1,16 @@
 // Grid export of 20,000 rows by 25 columns to .xlsx and .xls, beside
 // libxlsxwriter writing the same cells directly, measured in one run; then
 // `velor consulta` for a year of the large demo database to CSV and .xlsx,
-// each a whole process with its peak memory, beside the statement alone.
-// Targets for the command: at most 1.3 times the statement, 50 MB.
+// each a whole process with its peak memory, beside the statement alone and
+// beside libxlsxwriter writing the year's cells by itself (the floor of the
+// .xlsx). Targets for the command: at most 1.3 times the statement, 50 MB.
 //
 // The large database is built once into $VELOR_BENCH_DIR/grande (kept for
 // later runs) or into a temporary folder.
 #include "BenchDatabase.h"
+#include "CargasExpedidasSql.h"
 
+#include "db/dataset/Query.h"
 #include "db/engine/DayCount.h"
 #include "spreadsheet/Sheet.h"
 #include "spreadsheet/XlsWriter.h"
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +98,88 @@ void writeDirect(const spreadsheet::Sheet& s, const QString& path)
         }
     }
     workbook_close(wb);
+}
+
+// One cell of the year's rows, made ready for libxlsxwriter beforehand.
+struct ReadyCell {
+    bool isText = false;
+    QByteArray text;
+    double number = 0;
+};
+
+// The year's rows of the consultation through libxlsxwriter alone, every
+// cell converted beforehand: what the library itself takes for these cells,
+// the floor of `velor consulta --xlsx` whatever reads and formats them.
+double libxlsxwriterYear(const bench::Period& period, const QString& path)
+{
+    const auto columns = cargas::romaneioColumns();
+    std::vector<int> kinds;
+    std::vector<std::vector<QVariant>> values;
+    {
+        db::Query q;
+        q.sql().setLines(cargas::romaneioStatement());
+        cargas::bindFiltro(q, cargas::FiltroRomaneio{0, period.from, period.to, 0, 0});
+        q.open();
+        std::vector<int> index;
+        for (const auto& c : columns)
+            index.push_back(q.fieldByName(QString::fromLatin1(c.field)).index());
+        for (; !q.eof(); q.next()) {
+            std::vector<QVariant> row;
+            for (int i : index)
+                row.push_back(q.field(i).value());
+            values.push_back(std::move(row));
+        }
+    }
+    std::vector<std::vector<ReadyCell>> cells;
+    for (const auto& row : values) {
+        std::vector<ReadyCell> ready(row.size());
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (columns[c].kind == cargas::ColumnKind::Text) {
+                ready[c].isText = true;
+                ready[c].text = row[c].toString().toUtf8();
+            } else {
+                ready[c].number = row[c].toDouble();
+            }
+        }
+        cells.push_back(std::move(ready));
+    }
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        lxw_workbook_options opt = {};
+        opt.constant_memory = LXW_TRUE;
+        const QByteArray file = path.toUtf8();
+        lxw_workbook* wb = workbook_new_opt(file.constData(), &opt);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Cargas Expedidas");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "dd/mm/yyyy");
+        std::vector<lxw_format*> formats;
+        for (const auto& c : columns) {
+            lxw_format* f = nullptr;
+            if (c.kind == cargas::ColumnKind::Date) {
+                f = date;
+            } else if (*c.displayFormat) {
+                f = workbook_add_format(wb);
+                format_set_num_format(f, c.displayFormat);
+            }
+            formats.push_back(f);
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), columns[c].caption, nullptr);
+        for (std::size_t r = 0; r < cells.size(); ++r)
+            for (std::size_t c = 0; c < cells[r].size(); ++c) {
+                const ReadyCell& cell = cells[r][c];
+                if (cell.isText)
+                    worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), cell.text.constData(), nullptr);
+                else
+                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), cell.number, formats[c]);
+            }
+        if (workbook_close(wb) != LXW_NO_ERROR)
+            throw std::runtime_error("libxlsxwriter could not write " + file.toStdString());
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
 }
 
 template <typename F>
@@ -176,9 +262,11 @@ bool benchConsulta(const QTemporaryDir& dir)
     bench::ensureLargeDatabase(large);
     const bench::Period year = bench::year();
     qint64 statement = 0;
+    double floor = 0;
     {
         const bench::SessionConnection connection(embedded::openDatabase(large, "VELOR", ""));
         statement = bench::timeLoads(year, 3).ms;
+        floor = libxlsxwriterYear(year, dir.filePath("direto-ano.xlsx"));
     }
     const QStringList period = {"consulta", "--db",  large,           "--empresa", "0",
                                 "--de",     dayText(year.from), "--ate", dayText(year.to)};
@@ -188,6 +276,9 @@ bool benchConsulta(const QTemporaryDir& dir)
     std::printf("\nvelor consulta for a year, best of 3 (peak memory)\n");
     std::printf("the statement alone:    %8lld ms\n", static_cast<long long>(statement));
     std::printf("velor --version:        %8.1f ms  (%ld MB)\n", baseline.ms, baseline.peakKb / 1024);
+    std::printf("libxlsxwriter alone:    %8.1f ms  ratio to the statement %.2f  (the same cells converted "
+                "beforehand: the floor of .xlsx)\n",
+                floor, floor / double(std::max<qint64>(statement, 1)));
     bool ok = true;
     for (const auto& [name, run] : {std::pair{"to CSV: ", csv}, std::pair{"to .xlsx:", xlsx}}) {
         const double ratio = run.ms / double(std::max<qint64>(statement, 1));
