@@ -306,6 +306,13 @@ int main(int argc, char** argv)
             errors += r.errors;
             waits += r.lockWaiting;
         }
+        // Desks in a loop are always busy: sharing the cores fairly, each
+        // operation at 16 desks runs at cores/16 of a core, so its time is
+        // 16/cores of its time alone, before any spread.
+        const double sixteenMedian = percentile(rounds[16].ms[int(bench::DeskOp::Consulta)], 0.5);
+        const int cores = std::max(1, QThread::idealThreadCount());
+        std::printf("consultation median at 16 desks / median at 1 desk: %.2f (fair sharing of %d cores: %.1f)\n",
+                    oneMedian > 0 ? sixteenMedian / oneMedian : 0.0, cores, 16.0 / cores);
         std::printf("consultation p95 at 16 desks / median at 1 desk: %.2f (goal <= 8)\n",
                     oneMedian > 0 ? sixteenP95 / oneMedian : 0.0);
         std::printf("errors %d, lock waits %d (goal 0 and 0)\n", errors, waits);
