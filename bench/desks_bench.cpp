@@ -5,7 +5,9 @@
 // documents to ESC/P, the freight panel for a month and a hand-off row. Per
 // N it prints the operations per second, the median and 95th percentile of
 // each kind, the errors, and the lock waits seen in pg_locks by a sampler,
-// then the line "throughput 4 desks / 1 desk: R".
+// then the line "throughput 4 desks / 1 desk: R". Beside the consultation's
+// figures it prints those of ideal desks, whose operations are only CPU work
+// of the one-desk medians: how the machine itself shares its cores.
 //
 // Usage: VELOR_BENCH_SERVER=postgresql://admin@127.0.0.1:port/db bench_desks
 // The database is the one bench_engines makes (20,000 loads, made here when
@@ -35,9 +37,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -117,6 +122,52 @@ int runDesk(const QString& uri, int desk)
     return 0;
 }
 
+// CPU time of this thread, in ms.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// An ideal desk: each operation is only CPU work of the given cost (ms per
+// kind, comma separated), with no database, no I/O and no other process in
+// its path; the same window and output as a desk. What it measures is the
+// machine's own sharing of its cores among busy desks.
+int runIdealDesk(const QString& costs, int desk)
+{
+    std::vector<double> cost;
+    for (const QString& c : costs.split(u','))
+        cost.push_back(c.toDouble());
+    if (int(cost.size()) != bench::kDeskOps)
+        return 1;
+    std::printf("pronta\n");
+    std::fflush(stdout);
+    long long startMs = 0, endMs = 0;
+    if (std::scanf("%lld %lld", &startMs, &endMs) != 2)
+        return 1;
+    while (QDateTime::currentMSecsSinceEpoch() < startMs)
+        QThread::msleep(1);
+    std::vector<QByteArray> lines;
+    volatile double sink = 1;
+    for (int op = desk % bench::kDeskOps; QDateTime::currentMSecsSinceEpoch() < endMs;
+         op = (op + 1) % bench::kDeskOps) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const double until = threadCpuMs() + cost[size_t(op)]; threadCpuMs() < until;)
+            for (int i = 0; i < 1000; ++i)
+                sink = sink * 1.0000001 + 1e-9;
+        lines.push_back(QStringLiteral("op %1 %2 1 %3\n")
+                            .arg(op)
+                            .arg(timer.nsecsElapsed() / 1000)
+                            .arg(QDateTime::currentMSecsSinceEpoch())
+                            .toLatin1());
+    }
+    for (const QByteArray& line : lines)
+        std::fputs(line.constData(), stdout);
+    return 0;
+}
+
 // Samples, until stopped, how many locks are waited for on the server.
 class LockSampler {
 public:
@@ -171,7 +222,10 @@ struct Round {
     int lockSamples = 0, lockWaiting = 0, lockMost = 0;
 };
 
-Round runRound(const QString& program, const QString& uri, const QString& password, int desks, int seconds)
+// One round of `desks` processes of this program, each started with
+// `arguments(desk)`; the server's locks are sampled when `uri` is given.
+Round runRound(const QString& program, const std::function<QStringList(int)>& arguments, const QString& uri,
+               const QString& password, int desks, int seconds)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -180,7 +234,7 @@ Round runRound(const QString& program, const QString& uri, const QString& passwo
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(program, {QStringLiteral("--mesa"), uriAs(uri, deskLogin(d)), QString::number(d)});
+        p->start(program, arguments(d));
         processes.push_back(std::move(p));
     }
     // Every desk connected and warmed up, then one window for all.
@@ -195,7 +249,9 @@ Round runRound(const QString& program, const QString& uri, const QString& passwo
         p->waitForBytesWritten(1000);
         p->closeWriteChannel();
     }
-    LockSampler sampler(uri);
+    std::optional<LockSampler> sampler;
+    if (!uri.isEmpty())
+        sampler.emplace(uri);
     Round round;
     qint64 last = end;
     int ops = 0;
@@ -217,11 +273,13 @@ Round runRound(const QString& program, const QString& uri, const QString& passwo
             ++ops;
         }
     }
-    sampler.stop();
     round.opsPerSecond = ops / (double(last - start) / 1000.0);
-    round.lockSamples = sampler.samples();
-    round.lockWaiting = sampler.waiting();
-    round.lockMost = sampler.most();
+    if (sampler) {
+        sampler->stop();
+        round.lockSamples = sampler->samples();
+        round.lockWaiting = sampler->waiting();
+        round.lockMost = sampler->most();
+    }
     return round;
 }
 
@@ -269,6 +327,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--mesa"))
         return runDesk(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--ideal"))
+        return runIdealDesk(args[2], args[3].toInt());
 
     const QString uri = qEnvironmentVariable("VELOR_BENCH_SERVER");
     if (uri.isEmpty()) {
@@ -293,7 +353,10 @@ int main(int argc, char** argv)
 
         std::map<int, Round> rounds;
         for (int desks : {1, 2, 4, 8, 16}) {
-            rounds[desks] = runRound(app.applicationFilePath(), uri, password, desks, seconds);
+            const auto deskArguments = [&](int d) {
+                return QStringList{QStringLiteral("--mesa"), uriAs(uri, deskLogin(d)), QString::number(d)};
+            };
+            rounds[desks] = runRound(app.applicationFilePath(), deskArguments, uri, password, desks, seconds);
             printRound(desks, rounds[desks]);
         }
         dropDeskLogins(uri);
@@ -315,6 +378,25 @@ int main(int argc, char** argv)
                     oneMedian > 0 ? sixteenMedian / oneMedian : 0.0, cores, 16.0 / cores);
         std::printf("consultation p95 at 16 desks / median at 1 desk: %.2f (goal <= 8)\n",
                     oneMedian > 0 ? sixteenP95 / oneMedian : 0.0);
+        // The same mix as pure CPU work of each kind's one-desk median: the
+        // figure no implementation of the operations can go below here.
+        QStringList costs;
+        for (int k = 0; k < bench::kDeskOps; ++k)
+            costs << QString::number(percentile(rounds[1].ms[k], 0.5), 'f', 2);
+        const auto idealArguments = [&](int d) {
+            return QStringList{QStringLiteral("--ideal"), costs.join(u','), QString::number(d)};
+        };
+        const Round idealOne = runRound(app.applicationFilePath(), idealArguments, {}, {}, 1, seconds);
+        const Round idealSixteen = runRound(app.applicationFilePath(), idealArguments, {}, {}, 16, seconds);
+        const double idealOneMedian = percentile(idealOne.ms[int(bench::DeskOp::Consulta)], 0.5);
+        std::printf("ideal desks (each operation only the CPU work of its one-desk median): consultation median "
+                    "at 16 / at 1: %.2f, p95 at 16 / median at 1: %.2f\n",
+                    idealOneMedian > 0
+                        ? percentile(idealSixteen.ms[int(bench::DeskOp::Consulta)], 0.5) / idealOneMedian
+                        : 0.0,
+                    idealOneMedian > 0
+                        ? percentile(idealSixteen.ms[int(bench::DeskOp::Consulta)], 0.95) / idealOneMedian
+                        : 0.0);
         std::printf("errors %d, lock waits %d (goal 0 and 0)\n", errors, waits);
         std::printf("throughput 4 desks / 1 desk: %.2f\n", ratio);
     } catch (const std::exception& e) {
