@@ -19,9 +19,24 @@ namespace cargas {
 
 namespace {
 
+// "dd/MM/yyyy" of a calendar day, as QDate writes it.
+QString dayText(const db::CivilTime& c)
+{
+    if (c.year < 1000 || c.year > 9999)
+        return QDate(c.year, c.month, c.day).toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t text[10] = {char16_t(u'0' + c.day / 10),   char16_t(u'0' + c.day % 10),
+                               u'/',
+                               char16_t(u'0' + c.month / 10), char16_t(u'0' + c.month % 10),
+                               u'/',
+                               char16_t(u'0' + c.year / 1000), char16_t(u'0' + c.year / 100 % 10),
+                               char16_t(u'0' + c.year / 10 % 10), char16_t(u'0' + c.year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 // The grid's text of a cell: display formats with Brazilian separators,
-// dates dd/mm/yyyy, codes without grouping, empty for null.
-QString cellText(const RomaneioColumn& c, const QVariant& value)
+// dates dd/mm/yyyy, codes without grouping, empty for null. `format` is the
+// column's display format.
+QString cellText(const RomaneioColumn& c, const QString& format, const QVariant& value)
 {
     if (value.isNull())
         return {};
@@ -32,15 +47,26 @@ QString cellText(const RomaneioColumn& c, const QVariant& value)
         // The calendar day alone: no time zone is looked up for it.
         if (value.toDouble() <= 0)
             return {};
-        const db::CivilTime c = db::civilFromDayCount(value.toDouble());
-        return QDate(c.year, c.month, c.day).toString(QStringLiteral("dd/MM/yyyy"));
+        return dayText(db::civilFromDayCount(value.toDouble()));
     }
     case ColumnKind::Integer:
         return QString::number(std::llround(value.toDouble()));
     case ColumnKind::Number:
-        return grid::formatFloat(QString::fromUtf8(c.displayFormat), value.toDouble());
+        return grid::formatFloat(format, value.toDouble());
     }
     return {};
+}
+
+// The display formats of the grid's columns, in its order.
+const std::vector<QString>& columnFormats()
+{
+    static const std::vector<QString> formats = [] {
+        std::vector<QString> f;
+        for (const auto& c : romaneioColumns())
+            f.push_back(QString::fromUtf8(c.displayFormat));
+        return f;
+    }();
+    return formats;
 }
 
 // The CSV line of the captions, CRLF ended.
@@ -56,12 +82,17 @@ QString csvHead()
 void appendCsvLine(QString& text, const QVariantList& row)
 {
     const auto columns = romaneioColumns();
+    const std::vector<QString>& formats = columnFormats();
     for (int i = 0; i < int(columns.size()); ++i) {
         if (i > 0)
             text += u';';
-        text += spreadsheet::csvField(cellText(columns[i], row.value(i)));
+        const QString cell = cellText(columns[i], formats[size_t(i)], row.value(i));
+        if (columns[i].kind == ColumnKind::Date || columns[i].kind == ColumnKind::Integer)
+            text += cell;  // digits, a sign and slashes only
+        else
+            text += spreadsheet::csvField(cell);
     }
-    text += QStringLiteral("\r\n");
+    text += u"\r\n";
 }
 
 QList<spreadsheet::Column> sheetColumns()
