@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "Commands.h"
+#include "GraphicalCommands.h"
 
 #include "printkit/QueueSetup.h"
 #include "printkit/SpoolerSink.h"

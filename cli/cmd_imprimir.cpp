@@ -1,6 +1,6 @@
 #include "CommandDatabase.h"
 #include "CommandLine.h"
-#include "Commands.h"
+#include "GraphicalCommands.h"
 
 #include "FormularioFrete.h"
 #include "HeadlessFreightScreen.h"

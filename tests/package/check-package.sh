@@ -2,7 +2,8 @@
 # check-package.sh BUILD_DIR VERSION PRIVATE_LIBDIR
 # Builds the Debian package of BUILD_DIR with CPack, unpacks it into an empty
 # root (dpkg -x) and runs from there what a new user runs first: the
-# versions, a new database, the consultation on it, velor-host --verificar
+# versions, a new database, the consultation on it, a freight form's test
+# page to PDF (through the graphical module), velor-host --verificar
 # with the installed plug-in; then lintian, which must report no error or
 # warning. Settings and data go to a scratch home, nothing else is touched.
 set -euo pipefail
@@ -38,6 +39,7 @@ dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 lib=$root/usr/$privlib
 for f in "$bin/velor" "$bin/velor-host" "$lib/libvelor_cargas.so" "$lib/libvelor_engine.so.${version%%.*}" \
+         "$lib/libvelor_cli_grafico.so" \
          "$root/usr/share/man/man1/velor.1.gz" "$root/usr/share/man/man1/velor-host.1.gz" \
          "$root/usr/share/applications/velor-host.desktop" "$root/usr/share/bash-completion/completions/velor"; do
   [ -e "$f" ] || fail "missing ${f#"$root"}"
@@ -50,6 +52,9 @@ for f in "$bin/velor" "$bin/velor-host" "$lib"/*.so*; do
   fi
 done
 ldd "$bin/velor" | grep 'libvelor_engine' | grep -qF "$root/" || fail "velor does not load the installed engine"
+if ldd "$bin/velor" | grep -qE 'libQt6(Gui|Widgets)'; then
+  fail "velor loads the graphical libraries at start"
+fi
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 mkdir -p "$HOME"
@@ -65,6 +70,10 @@ echo "== velor init, consulta"
 "$bin/velor" consulta --db "$work/banco" --empresa 0 --de "$(date -d '-60 days' +%d/%m/%Y)" \
   --ate "$(date +%d/%m/%Y)" --csv "$work/cargas.csv"
 [ "$(wc -l <"$work/cargas.csv")" -gt 1 ] || fail "the consultation found no load"
+
+echo "== velor imprimir (graphical module)"
+"$bin/velor" imprimir --layout varzelo --teste --pdf "$work/teste.pdf"
+[ -s "$work/teste.pdf" ] || fail "the test page was not written"
 
 echo "== velor-host --verificar"
 out=$("$bin/velor-host" --verificar --db "$work/banco")

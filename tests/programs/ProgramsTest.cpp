@@ -438,4 +438,68 @@ TEST_F(Programs, BothProgramsShowTheVersionAndAPortugueseHelp)
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(text))) << text << "\n" << r.out.toStdString();
 }
 
+// Scripts run velor many times: loading the graphical libraries would
+// multiply its start-up time, so the program and whatever it loads at start
+// must not need them (they belong to the graphical module).
+TEST(ProgramsStart, VelorLoadsNoGraphicalLibraryAtStart)
+{
+    const ProgramRun r = runProgram("ldd", {VELOR_CLI});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList loaded;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts))
+        loaded << line.trimmed().section(' ', 0, 0);
+    ASSERT_TRUE(loaded.contains("libQt6Core.so.6")) << r.out.toStdString();
+    for (const char* graphical : {"libQt6Gui", "libQt6Widgets", "libQt6Charts", "libQt6PrintSupport", "libQt6OpenGL",
+                                  "libEGL", "libGL", "libX11", "libxcb", "libfontconfig", "libfreetype", "libcups"})
+        for (const QString& library : loaded)
+            EXPECT_FALSE(library.startsWith(QLatin1String(graphical) + '.')) << library.toStdString();
+}
+
+// A copy of the program in a folder of its own finds no module in its place
+// (the engine library comes from LD_LIBRARY_PATH, since the copy's search
+// path is relative to the build tree): only the graphical commands stop.
+TEST_F(Programs, AMissingOrBrokenGraphicalModuleStopsOnlyTheGraphicalCommands)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath("bin/velor");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("bin")));
+    ASSERT_TRUE(QFile::copy(VELOR_CLI, program));
+    const QString module = QDir::cleanPath(
+        root.filePath("bin/" + QDir(QFileInfo(VELOR_CLI).absolutePath()).relativeFilePath(VELOR_CLI_GRAPHICAL_MODULE)));
+    RunOptions options;
+    options.env.insert("LD_LIBRARY_PATH", VELOR_ENGINE_DIR);
+
+    const struct {
+        const char* name;
+        QByteArray moduleBytes;  // null: no file
+        const char* reason;
+    } cases[] = {
+        {"missing", QByteArray(), "o arquivo não existe"},
+        {"not a library", QByteArray("isto não é uma biblioteca\n"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.moduleBytes.isNull()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(module).absolutePath()));
+            QFile f(module);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.moduleBytes) == c.moduleBytes.size());
+        }
+        for (const QStringList& args :
+             {QStringList{"imprimir", "--help"}, QStringList{"painel", "--help"}, QStringList{"impressoras"}}) {
+            const ProgramRun r = runProgram(program, args, options);
+            EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.err.startsWith("não foi possível carregar o módulo gráfico " + module + ": " + c.reason))
+                << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+        ProgramRun r = runProgram(program, {"--version"}, options);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        r = runProgram(program, {"sql", "--db", db(), "select 1 from dual"}, options);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "1\n1\n");
+    }
+}
+
 } // namespace
