@@ -27,6 +27,7 @@
 #include "server/ServerDatabase.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -68,6 +69,31 @@ QString uriAs(const QString& uri, const QString& login)
     return url.toString();
 }
 
+// Says "pronta" and waits for the common window ("START_MS END_MS" on the
+// standard input) to open; false when no window comes.
+bool awaitWindow(long long* endMs)
+{
+    std::printf("pronta\n");
+    std::fflush(stdout);
+    long long startMs = 0;
+    if (std::scanf("%lld %lld", &startMs, endMs) != 2)
+        return false;
+    while (QDateTime::currentMSecsSinceEpoch() < startMs)
+        QThread::msleep(1);
+    return true;
+}
+
+// "op KIND MICROSECONDS OK FINISHED_MS" of an operation just ended.
+QByteArray opLine(int op, const QElapsedTimer& timer, bool ok)
+{
+    return QStringLiteral("op %1 %2 %3 %4\n")
+        .arg(op)
+        .arg(timer.nsecsElapsed() / 1000)
+        .arg(ok ? 1 : 0)
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .toLatin1();
+}
+
 // A desk: connects, runs the mix once, says "pronta" and waits for the
 // common window ("START_MS END_MS" on its standard input); then runs the mix,
 // from its own place in it, until the end, writing
@@ -82,13 +108,9 @@ int runDesk(const QString& uri, int desk)
         // caches of the connection filled.
         for (int op = 0; op < bench::kDeskOps; ++op)
             mix.run(bench::DeskOp(op));
-        std::printf("pronta\n");
-        std::fflush(stdout);
-        long long startMs = 0, endMs = 0;
-        if (std::scanf("%lld %lld", &startMs, &endMs) != 2)
+        long long endMs = 0;
+        if (!awaitWindow(&endMs))
             return 1;
-        while (QDateTime::currentMSecsSinceEpoch() < startMs)
-            QThread::msleep(1);
         int errors = 0;
         // Kept until the window ends, so that no write to the pipe waits on
         // the reader inside it.
@@ -106,12 +128,7 @@ int runDesk(const QString& uri, int desk)
                     std::fprintf(stderr, "mesa %d, %s: %s\n", desk + 1, bench::deskOpName(bench::DeskOp(op)),
                                  qPrintable(errorText(e)));
             }
-            lines.push_back(QStringLiteral("op %1 %2 %3 %4\n")
-                                .arg(op)
-                                .arg(timer.nsecsElapsed() / 1000)
-                                .arg(ok ? 1 : 0)
-                                .arg(QDateTime::currentMSecsSinceEpoch())
-                                .toLatin1());
+            lines.push_back(opLine(op, timer, ok));
         }
         for (const QByteArray& line : lines)
             std::fputs(line.constData(), stdout);
@@ -141,13 +158,9 @@ int runIdealDesk(const QString& costs, int desk)
         cost.push_back(c.toDouble());
     if (int(cost.size()) != bench::kDeskOps)
         return 1;
-    std::printf("pronta\n");
-    std::fflush(stdout);
-    long long startMs = 0, endMs = 0;
-    if (std::scanf("%lld %lld", &startMs, &endMs) != 2)
+    long long endMs = 0;
+    if (!awaitWindow(&endMs))
         return 1;
-    while (QDateTime::currentMSecsSinceEpoch() < startMs)
-        QThread::msleep(1);
     std::vector<QByteArray> lines;
     volatile double sink = 1;
     for (int op = desk % bench::kDeskOps; QDateTime::currentMSecsSinceEpoch() < endMs;
@@ -157,11 +170,7 @@ int runIdealDesk(const QString& costs, int desk)
         for (const double until = threadCpuMs() + cost[size_t(op)]; threadCpuMs() < until;)
             for (int i = 0; i < 1000; ++i)
                 sink = sink * 1.0000001 + 1e-9;
-        lines.push_back(QStringLiteral("op %1 %2 1 %3\n")
-                            .arg(op)
-                            .arg(timer.nsecsElapsed() / 1000)
-                            .arg(QDateTime::currentMSecsSinceEpoch())
-                            .toLatin1());
+        lines.push_back(opLine(op, timer, true));
     }
     for (const QByteArray& line : lines)
         std::fputs(line.constData(), stdout);
