@@ -72,7 +72,8 @@ spreadsheet::Sheet makeSheet()
     return s;
 }
 
-// The same cells through libxlsxwriter alone: the floor for .xlsx.
+// The same cells through libxlsxwriter alone, typed by their columns: the
+// floor for .xlsx.
 void writeDirect(const spreadsheet::Sheet& s, const QString& path)
 {
     lxw_workbook_options opt = {};
@@ -84,102 +85,28 @@ void writeDirect(const spreadsheet::Sheet& s, const QString& path)
     format_set_num_format(money, "#,##0.00");
     lxw_format* date = workbook_add_format(wb);
     format_set_num_format(date, "dd/mm/yyyy");
-    for (int c = 0; c < kColumns; ++c)
+    const int columns = int(s.columns.size());
+    for (int c = 0; c < columns; ++c)
         worksheet_write_string(ws, 0, lxw_col_t(c), s.columns[c].caption.toUtf8().constData(), nullptr);
-    for (int r = 0; r < kRows; ++r) {
+    for (size_t r = 0; r < s.rows.size(); ++r) {
         const QVariantList& row = s.rows[r];
-        for (int c = 0; c < kColumns; ++c) {
-            const lxw_row_t rr = lxw_row_t(r + 1);
-            switch (c % 5) {
-            case 0: worksheet_write_string(ws, rr, lxw_col_t(c), row[c].toString().toUtf8().constData(), nullptr); break;
-            case 2: worksheet_write_number(ws, rr, lxw_col_t(c), row[c].toDouble(), date); break;
-            default: worksheet_write_number(ws, rr, lxw_col_t(c), row[c].toDouble(), money); break;
+        const lxw_row_t rr = lxw_row_t(r + 1);
+        for (int c = 0; c < columns; ++c) {
+            switch (s.columns[c].type) {
+            case spreadsheet::ValueType::Text:
+                worksheet_write_string(ws, rr, lxw_col_t(c), row[c].toString().toUtf8().constData(), nullptr);
+                break;
+            case spreadsheet::ValueType::DateTime:
+                worksheet_write_number(ws, rr, lxw_col_t(c), row[c].toDouble(), date);
+                break;
+            default:
+                worksheet_write_number(ws, rr, lxw_col_t(c), row[c].toDouble(), money);
+                break;
             }
         }
     }
-    workbook_close(wb);
-}
-
-// One cell of the year's rows, made ready for libxlsxwriter beforehand.
-struct ReadyCell {
-    bool isText = false;
-    QByteArray text;
-    double number = 0;
-};
-
-// The year's rows of the consultation through libxlsxwriter alone, every
-// cell converted beforehand: what the library itself takes for these cells,
-// the floor of `velor consulta --xlsx` whatever reads and formats them.
-double libxlsxwriterYear(const bench::Period& period, const QString& path)
-{
-    const auto columns = cargas::romaneioColumns();
-    std::vector<int> kinds;
-    std::vector<std::vector<QVariant>> values;
-    {
-        db::Query q;
-        q.sql().setLines(cargas::romaneioStatement());
-        cargas::bindFiltro(q, cargas::FiltroRomaneio{0, period.from, period.to, 0, 0});
-        q.open();
-        std::vector<int> index;
-        for (const auto& c : columns)
-            index.push_back(q.fieldByName(QString::fromLatin1(c.field)).index());
-        for (; !q.eof(); q.next()) {
-            std::vector<QVariant> row;
-            for (int i : index)
-                row.push_back(q.field(i).value());
-            values.push_back(std::move(row));
-        }
-    }
-    std::vector<std::vector<ReadyCell>> cells;
-    for (const auto& row : values) {
-        std::vector<ReadyCell> ready(row.size());
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (columns[c].kind == cargas::ColumnKind::Text) {
-                ready[c].isText = true;
-                ready[c].text = row[c].toString().toUtf8();
-            } else {
-                ready[c].number = row[c].toDouble();
-            }
-        }
-        cells.push_back(std::move(ready));
-    }
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        lxw_workbook_options opt = {};
-        opt.constant_memory = LXW_TRUE;
-        const QByteArray file = path.toUtf8();
-        lxw_workbook* wb = workbook_new_opt(file.constData(), &opt);
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Cargas Expedidas");
-        lxw_format* date = workbook_add_format(wb);
-        format_set_num_format(date, "dd/mm/yyyy");
-        std::vector<lxw_format*> formats;
-        for (const auto& c : columns) {
-            lxw_format* f = nullptr;
-            if (c.kind == cargas::ColumnKind::Date) {
-                f = date;
-            } else if (*c.displayFormat) {
-                f = workbook_add_format(wb);
-                format_set_num_format(f, c.displayFormat);
-            }
-            formats.push_back(f);
-        }
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), columns[c].caption, nullptr);
-        for (std::size_t r = 0; r < cells.size(); ++r)
-            for (std::size_t c = 0; c < cells[r].size(); ++c) {
-                const ReadyCell& cell = cells[r][c];
-                if (cell.isText)
-                    worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), cell.text.constData(), nullptr);
-                else
-                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), cell.number, formats[c]);
-            }
-        if (workbook_close(wb) != LXW_NO_ERROR)
-            throw std::runtime_error("libxlsxwriter could not write " + file.toStdString());
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        throw std::runtime_error("libxlsxwriter could not write " + file.toStdString());
 }
 
 template <typename F>
@@ -193,6 +120,36 @@ double bestOf3(F f)
         best = std::min(best, double(t.nsecsElapsed()) / 1e6);
     }
     return best;
+}
+
+// The year's rows of the consultation written by libxlsxwriter alone: what
+// the library itself takes for these cells, the floor of `velor consulta
+// --xlsx` whatever reads and formats them.
+double libxlsxwriterYear(const bench::Period& period, const QString& path)
+{
+    spreadsheet::Sheet sheet;
+    for (const auto& c : cargas::romaneioColumns()) {
+        spreadsheet::Column col;
+        col.caption = QString::fromUtf8(c.caption);
+        col.type = c.kind == cargas::ColumnKind::Text   ? spreadsheet::ValueType::Text
+                   : c.kind == cargas::ColumnKind::Date ? spreadsheet::ValueType::DateTime
+                                                        : spreadsheet::ValueType::Number;
+        sheet.columns << col;
+    }
+    db::Query q;
+    q.sql().setLines(cargas::romaneioStatement());
+    cargas::bindFiltro(q, cargas::FiltroRomaneio{0, period.from, period.to, 0, 0});
+    q.open();
+    std::vector<int> index;
+    for (const auto& c : cargas::romaneioColumns())
+        index.push_back(q.fieldByName(QString::fromLatin1(c.field)).index());
+    for (; !q.eof(); q.next()) {
+        QVariantList row;
+        for (int i : index)
+            row << q.field(i).value();
+        sheet.rows.push_back(std::move(row));
+    }
+    return bestOf3([&] { writeDirect(sheet, path); });
 }
 
 struct ProcessRun {
@@ -276,8 +233,8 @@ bool benchConsulta(const QTemporaryDir& dir)
     std::printf("\nvelor consulta for a year, best of 3 (peak memory)\n");
     std::printf("the statement alone:    %8lld ms\n", static_cast<long long>(statement));
     std::printf("velor --version:        %8.1f ms  (%ld MB)\n", baseline.ms, baseline.peakKb / 1024);
-    std::printf("libxlsxwriter alone:    %8.1f ms  ratio to the statement %.2f  (the same cells converted "
-                "beforehand: the floor of .xlsx)\n",
+    std::printf("libxlsxwriter alone:    %8.1f ms  ratio to the statement %.2f  (the year's cells written by "
+                "the library directly: the floor of .xlsx)\n",
                 floor, floor / double(std::max<qint64>(statement, 1)));
     bool ok = true;
     for (const auto& [name, run] : {std::pair{"to CSV: ", csv}, std::pair{"to .xlsx:", xlsx}}) {
